@@ -1,0 +1,57 @@
+// Drawing onto an image or a window: filled rectangles, images at a point or
+// stretched, and text on a solid box of the brush colour.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Types.h"
+
+struct SDL_Surface;
+
+namespace platform {
+
+class TBitmap;
+
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+struct TFont {
+    TColor Color = clBlack;
+    int Size = 9;  // points at 96 dpi: the glyph height is round(Size·96/72) pixels
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(SDL_Surface* target = nullptr) : target_(target) {}
+    void SetTarget(SDL_Surface* target) { target_ = target; }
+    SDL_Surface* Target() const { return target_; }
+
+    TBrush Brush;
+    TFont Font;
+
+    // Fill with the brush colour; clipped to the target.
+    void FillRect(const TRect& rect);
+    // Copy an image unscaled with its top-left corner at (x, y); clipped.
+    void Draw(int x, int y, const TBitmap& image);
+    // Copy an image into a rectangle by dropping or repeating whole pixels
+    // (nearest neighbour, no smoothing); clipped.
+    void StretchDraw(const TRect& rect, const TBitmap& image);
+    // Draw UTF-8 text in the font's colour and size on a box of the brush
+    // colour, top-left corner at (x, y). A text already drawn with the same
+    // string, size and colours is not rendered again.
+    void TextOut(int x, int y, std::string_view utf8);
+
+private:
+    SDL_Surface* target_;
+};
+
+// Pixel height of a font size in points at 96 dpi, halves to even.
+int FontPixelHeight(int points);
+
+// Which source column (or row) each of `target` destination pixels takes when
+// `source` pixels are stretched over them by nearest neighbour.
+int StretchSourceIndex(int targetIndex, int source, int target);
+
+}  // namespace platform

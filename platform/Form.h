@@ -1,0 +1,74 @@
+// A top-level window: its design, outer-frame placement, border style, a
+// persistent canvas shown in the window, the monitor it is on, its timer and
+// the events it passes to the game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Keys.h"
+#include "platform/Timer.h"
+#include "platform/Types.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+// How a window looks before anything has moved it.
+struct TFormDesign {
+    TPoint DesignPosition;   // Left, Top as designed (unused when centred)
+    TSize ClientSize;        // ClientWidth × ClientHeight
+    TBorderStyle BorderStyle = TBorderStyle::bsDialog;
+    TColor Color = clBlack;
+    bool DesktopCenter = true;  // poDesktopCenter: centred when first shown
+};
+
+class TForm {
+public:
+    explicit TForm(const TFormDesign& design);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    // The events a form passes on; the default handlers do nothing.
+    virtual void FormCreate() {}
+    virtual void FormDestroy() {}
+    virtual void FormKeyDown(std::uint16_t& Key, TShiftState Shift) { (void)Key; (void)Shift; }
+    virtual void FormPaint() {}
+
+    // Outer frame placement. Takes the window manager's frame extents into
+    // account; a value the window already has changes nothing.
+    void SetBounds(int left, int top, int width, int height);
+    void SetBorderStyle(TBorderStyle style);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    // Size of the monitor that holds the window.
+    TSize MonitorSize() const;
+
+    // Draws here persist and are shown by Present().
+    TCanvas& Canvas() { return canvas_; }
+    // Show the canvas in the window now.
+    void Present();
+
+    // The form's timer; the message loop services it.
+    TTimer Timer1;
+
+    // Used by the application's message loop.
+    void Show();
+    void HandleEvent(const SDL_Event& event);
+    std::uint32_t WindowId() const;
+    SDL_Window* Window() const { return window_; }
+
+private:
+    void ResizeCanvas(int width, int height);
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* canvasSurface_ = nullptr;
+    TCanvas canvas_;
+    TBorderStyle borderStyle_;
+    TFormDesign design_;
+};
+
+}  // namespace platform
