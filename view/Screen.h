@@ -1,0 +1,60 @@
+// Composing the screen: the playfield into the back buffer, then the back
+// buffer and the side panel (title, credit, score) onto the window, in the
+// windowed or the full-screen layout.
+#pragma once
+
+#include <array>
+
+#include "game/GameState.h"
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Types.h"
+
+namespace view {
+
+// The images the screen is drawn from: the composed playfield and the eight
+// pictures, loaded by name.
+struct TImages {
+    platform::TBitmap BackBuffer;
+    std::array<platform::TBitmap, game::PictureCount> Pictures;
+
+    void LoadPictures();
+    const platform::TBitmap& operator[](game::Picture p) const { return Pictures[static_cast<int>(p)]; }
+};
+
+// What drawing the screen needs of the main window.
+class TScreen {
+public:
+    virtual ~TScreen() = default;
+    virtual platform::TCanvas& Canvas() = 0;
+    // The outer frame's position and size.
+    virtual void SetBounds(int left, int top, int width, int height) = 0;
+    virtual void SetBorderStyle(platform::TBorderStyle style) = 0;
+    // The monitor that holds the window.
+    virtual platform::TSize MonitorSize() const = 0;
+};
+
+// The panel's texts.
+inline constexpr const char* TitleText = "ぽむる!";
+inline constexpr const char* CreditText = "by ロメパ";
+inline constexpr const char* ScoreLabel = "SCORE:";
+
+inline constexpr int BackBufferWidth = game::FieldWidth * game::CellSize;    // 640
+inline constexpr int BackBufferHeight = game::FieldHeight * game::CellSize;  // 480
+
+// Where the full-screen layout splits a monitor W pixels wide: the playfield
+// takes x < Split, the panel's texts start at TextLeft.
+struct TFullScreenSplit {
+    int Split;
+    int TextLeft;
+};
+TFullScreenSplit FullScreenSplit(int monitorWidth);
+
+// Size the back buffer 640 × 480 and fill it black.
+void ClearBackBuffer(TImages& images);
+// The cells, then the creature, then the mantis over it, into the back buffer.
+void ComposePlayfield(const game::GameState& state, TImages& images);
+// The whole screen: compose, place the window for the layout, draw.
+void DrawScreen(const game::GameState& state, TImages& images, TScreen& screen);
+
+}  // namespace view
