@@ -1,0 +1,45 @@
+# Helpers for end-to-end runs of the real program on a virtual display.
+# Source it; needs DISPLAY (see tests/with-display) and POMURU (the program).
+
+# Start the game in the background; sets GAME_PID and GAME_WID (its window).
+start_game() {
+  "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
+  GAME_PID=$!
+  GAME_WID=
+  for _ in $(seq 200); do
+    GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
+    [ -n "$GAME_WID" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game exited before showing its window" >&2; return 1; }
+    sleep 0.05
+  done
+  [ -n "$GAME_WID" ] || { echo "no game window appeared" >&2; return 1; }
+}
+
+# The window's client area on the screen: prints "x y width height".
+client_geometry() {
+  xwininfo -id "${1:-$GAME_WID}" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
+}
+
+# The outer frame (decorations included): prints "x y width height".
+frame_geometry() {
+  local x y w h l r t b
+  read -r x y w h < <(client_geometry "${1:-$GAME_WID}")
+  read -r l r t b < <(xprop -id "${1:-$GAME_WID}" _NET_FRAME_EXTENTS 2>/dev/null |
+    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p')
+  echo $((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
+}
+
+# Screenshot of the whole screen into $1 (PNG).
+shoot() { import -window root "$1"; }
+
+# Colour of one screen pixel as "r,g,b" (0 … 255) from a screenshot.
+pixel() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }
+
+# How many pixels of a region are of one colour: count FILE X Y W H COLOUR.
+count_colour() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$6" -fill white -opaque "$6" \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
