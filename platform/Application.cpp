@@ -1,1 +1,143 @@
-// in progress
+#include "platform/Application.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Font.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw EPlatformError(what + ": " + SDL_GetError());
+}
+
+// The face named by the window's design, then free faces of the same kind.
+constexpr std::array<std::string_view, 5> PreferredFaces = {
+    "ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP"};
+
+}  // namespace
+
+std::string ApplicationTitle(std::string_view argv0) {
+    std::string_view name = argv0.substr(argv0.find_last_of('/') + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+    std::string title(name);
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const char c = title[i];
+        if (i == 0 && c >= 'a' && c <= 'z') title[i] = static_cast<char>(c - 'a' + 'A');
+        if (i > 0 && c >= 'A' && c <= 'Z') title[i] = static_cast<char>(c - 'A' + 'a');
+    }
+    return title;
+}
+
+TApplication::TApplication(const char* argv0) : title_(ApplicationTitle(argv0 ? argv0 : "")) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    CloseToneDevice();
+    if (ttfStarted_) {
+        ReleaseFonts();
+        TTF_Quit();
+    }
+    if (videoStarted_) SDL_Quit();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize(std::span<const std::string_view> texts) {
+    // Without this SDL 2.26 routes the window surface through OpenGL, which
+    // under software rendering is many times slower per present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    // With no display SDL quietly falls back to its offscreen driver and the
+    // game would run invisibly: accept only a real display unless the user
+    // named a driver.
+    const bool driverAsked = EnvSet("SDL_VIDEODRIVER");
+    if (!driverAsked && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+        throw EPlatformError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
+    videoStarted_ = true;
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && driver != "x11" && driver != "wayland")
+        throw EPlatformError("no display: SDL found only its '" + std::string(driver) + "' video driver");
+    SDL_StopTextInput();  // keys only; no input method
+
+    if (TTF_Init() != 0) throw EPlatformError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    ttfStarted_ = true;
+
+    // A bad or missing audio driver only makes the tones silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) OpenToneDevice();
+
+    std::vector<std::string_view> shown(texts.begin(), texts.end());
+    shown.push_back(MessageBoxButtonText);
+    shown.push_back(title_);
+    SetFontFile(ChooseFontFile(PreferredFaces, shown));
+}
+
+void TApplication::CreateForm(std::unique_ptr<TForm> form) {
+    mainForm_ = std::move(form);
+    mainForm_->FormCreate();
+}
+
+void TApplication::Run() {
+    if (!mainForm_) throw EPlatformError("no main form to run");
+    mainForm_->Show();
+    while (!terminated_) ProcessOneEvent();
+    mainForm_->FormDestroy();
+}
+
+void TApplication::ProcessOneEvent() {
+    TTimer& timer = mainForm_->Timer1;
+    SDL_Event event;
+    bool got;
+    if (const auto due = timer.DueAt()) {
+        const std::uint64_t now = SDL_GetTicks64();
+        const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;
+        got = SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
+    } else {
+        got = SDL_WaitEvent(&event) != 0;
+    }
+    if (got) Dispatch(event, true);
+    if (!terminated_) timer.Service();
+}
+
+void TApplication::Dispatch(const SDL_Event& event, bool input) {
+    switch (event.type) {
+    case SDL_QUIT:  // also SIGINT and SIGTERM
+        terminated_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        if (!mainForm_ || event.window.windowID != mainForm_->WindowId()) return;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            terminated_ = true;
+            return;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!input) return;
+        break;
+    default:
+        return;
+    }
+    if (mainForm_) mainForm_->HandleEvent(event);
+}
+
+}  // namespace platform

@@ -4,12 +4,21 @@
 
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+
+union SDL_Event;
 
 namespace platform {
 
 class TForm;
+
+// A fault while starting up: no display, SDL or SDL_ttf failing, no face.
+class EPlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TApplication {
 public:
@@ -17,6 +26,8 @@ public:
     // extension, every letter after the first in lower case.
     explicit TApplication(const char* argv0);
     ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     // Start video (refusing a driver nobody asked for), text and, separately,
     // audio (a failure there only silences the tones), and choose the face
@@ -37,10 +48,14 @@ public:
     bool Terminated() const { return terminated_; }
     void Terminate() { terminated_ = true; }
 
-    // Wait (sleeping) for one event and hand it to the main form; with
-    // `serviceTimer` the wait also ends when Timer1 falls due and runs its
-    // tick. Modal loops call this with serviceTimer false.
-    void ProcessOneEvent(bool serviceTimer);
+    // Wait (sleeping) for one event, or until Timer1 falls due, and handle
+    // it; then run Timer1's tick if it is due.
+    void ProcessOneEvent();
+
+    // Hand an event that belongs to no modal box to the main form. With
+    // `input` false (a modal box is open) keys and clicks are dropped, while
+    // paint requests and close requests still count.
+    void Dispatch(const SDL_Event& event, bool input);
 
 private:
     std::string title_;

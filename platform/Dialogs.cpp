@@ -1,1 +1,221 @@
-// in progress
+#include "platform/Dialogs.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Font.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+// ---- Tones ----
+
+namespace {
+
+SDL_AudioDeviceID toneDevice = 0;
+SDL_AudioSpec toneSpec{};
+
+constexpr int ToneRate = 48000;
+constexpr std::int16_t ToneAmplitude = 8000;  // a quarter of full scale
+constexpr int FadeMs = 3;                     // linear ramps: no clicks at the edges
+
+// Very low tones (the game's 30 Hz) are played like any other: a square wave
+// is rich in harmonics, which small speakers reproduce even where they cannot
+// play the fundamental, and the tone always keeps its full duration.
+std::vector<std::int16_t> SquareWave(std::uint32_t frequencyHz, std::uint32_t durationMs) {
+    const std::size_t count = static_cast<std::size_t>(ToneRate) * durationMs / 1000;
+    const std::size_t fade = std::min<std::size_t>(ToneRate / 1000 * FadeMs, count / 2);
+    std::vector<std::int16_t> wave(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool high = (2 * i * frequencyHz / ToneRate) % 2 == 0;  // which half period
+        double gain = 1.0;
+        if (fade > 0) gain = std::min({1.0, double(i + 1) / double(fade), double(count - i) / double(fade)});
+        wave[i] = static_cast<std::int16_t>((high ? 1 : -1) * ToneAmplitude * gain);
+    }
+    return wave;
+}
+
+}  // namespace
+
+void OpenToneDevice() {
+    if (toneDevice != 0) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = ToneRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    toneDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &toneSpec, 0);
+    if (toneDevice != 0) SDL_PauseAudioDevice(toneDevice, 0);  // plays silence while nothing is queued
+}
+
+void CloseToneDevice() {
+    if (toneDevice != 0) SDL_CloseAudioDevice(toneDevice);
+    toneDevice = 0;
+}
+
+// Waits without pumping events: the game stands still during a tone and the
+// keys pressed meanwhile are handled afterwards.
+void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
+    const Uint64 start = SDL_GetTicks64();
+    if (toneDevice != 0 && frequencyHz > 0) {
+        const std::vector<std::int16_t> wave = SquareWave(frequencyHz, durationMs);
+        SDL_ClearQueuedAudio(toneDevice);
+        SDL_QueueAudio(toneDevice, wave.data(), static_cast<Uint32>(wave.size() * sizeof wave[0]));
+        const Uint32 bytesPerSecond = ToneRate * sizeof wave[0];
+        const Uint64 giveUp = start + durationMs + 1000;  // a device that stopped playing
+        while (const Uint32 queued = SDL_GetQueuedAudioSize(toneDevice)) {
+            if (SDL_GetTicks64() > giveUp) {
+                SDL_ClearQueuedAudio(toneDevice);
+                break;
+            }
+            SDL_Delay(std::max<Uint32>(1, queued * 1000 / bytesPerSecond));
+        }
+        // The last samples have left the queue but still fill the device's buffer.
+        SDL_Delay(static_cast<Uint32>(toneSpec.samples) * 1000 / static_cast<Uint32>(toneSpec.freq) + 1);
+    }
+    const Uint64 elapsed = SDL_GetTicks64() - start;
+    if (elapsed < durationMs) SDL_Delay(static_cast<Uint32>(durationMs - elapsed));
+}
+
+// ---- Message box ----
+
+namespace {
+
+constexpr int TextPoints = 12;
+constexpr int Margin = 24;
+constexpr int ButtonWidth = 88, ButtonHeight = 26, BandHeight = 48;
+constexpr int MinimumWidth = 240;
+constexpr TColor Paper = 0xFFFFFF, Band = 0xF0F0F0, Ink = 0x000000;
+constexpr TColor ButtonFace = 0xE1E1E1, ButtonEdge = 0x0078D7;
+
+// The size of the box TextOut draws the text on.
+TSize MeasureText(std::string_view text) {
+    const SDL_Surface* rendered = RenderedText(text, FontPixelHeight(TextPoints), Ink, Paper);
+    return rendered ? TSize{rendered->w, rendered->h} : TSize{};
+}
+
+class TMessageBox : public TForm {
+public:
+    TMessageBox(std::string_view text, TSize textSize)
+        : TForm(Design(textSize)),
+          text_(text),
+          client_(Design(textSize).ClientSize),
+          buttonTextSize_(MeasureText(MessageBoxButtonText)) {
+        const int bandTop = client_.Height - BandHeight;
+        button_ = {(client_.Width - ButtonWidth) / 2, bandTop + (BandHeight - ButtonHeight) / 2, 0, 0};
+        button_.Right = button_.Left + ButtonWidth;
+        button_.Bottom = button_.Top + ButtonHeight;
+        FormPaint();
+    }
+
+    bool Closed() const { return closed_; }
+    void Close() { closed_ = true; }
+
+    void FormKeyDown(std::uint16_t& Key, TShiftState) override {
+        if (Key == VK_RETURN || Key == VK_ESCAPE) closed_ = true;
+    }
+
+    void FormPaint() override {
+        TCanvas& canvas = Canvas();
+        const TSize client = client_;
+        const int bandTop = client.Height - BandHeight;
+        canvas.Brush.Color = Paper;
+        canvas.FillRect({0, 0, client.Width, bandTop});
+        canvas.Font.Size = TextPoints;
+        canvas.Font.Color = Ink;
+        canvas.TextOut(Margin, Margin, text_);
+        canvas.Brush.Color = Band;
+        canvas.FillRect({0, bandTop, client.Width, client.Height});
+        canvas.Brush.Color = ButtonEdge;  // the default button's outline
+        canvas.FillRect(button_);
+        canvas.Brush.Color = ButtonFace;
+        canvas.FillRect({button_.Left + 1, button_.Top + 1, button_.Right - 1, button_.Bottom - 1});
+        canvas.TextOut(button_.Left + (ButtonWidth - buttonTextSize_.Width) / 2,
+                       button_.Top + (ButtonHeight - buttonTextSize_.Height) / 2, MessageBoxButtonText);
+    }
+
+    // A click is a press and a release both on the button.
+    void Mouse(const SDL_MouseButtonEvent& event) {
+        if (event.button != SDL_BUTTON_LEFT) return;
+        const bool onButton = event.x >= button_.Left && event.x < button_.Right && event.y >= button_.Top &&
+                              event.y < button_.Bottom;
+        if (event.type == SDL_MOUSEBUTTONDOWN) pressed_ = onButton;
+        else if (pressed_ && onButton) closed_ = true;
+        else pressed_ = false;
+    }
+
+private:
+    static TFormDesign Design(TSize textSize) {
+        TFormDesign design;
+        design.ClientSize = {std::max(MinimumWidth, textSize.Width + 2 * Margin),
+                             Margin + textSize.Height + Margin + BandHeight};
+        design.Color = Paper;
+        return design;
+    }
+
+    std::string text_;
+    TSize client_;
+    TSize buttonTextSize_;
+    TRect button_;
+    bool pressed_ = false;
+    bool closed_ = false;
+};
+
+// The window an input or window event is for, or 0.
+Uint32 EventWindow(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    default: return 0;
+    }
+}
+
+void Focus(SDL_Window* window) {
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+}
+
+}  // namespace
+
+void ShowMessage(std::string_view text) {
+    if (!Application || Application->Terminated()) return;
+    TForm* mainForm = Application->MainForm();
+    if (mainForm) mainForm->Present();  // what stays visible behind the box
+    TMessageBox box(text, MeasureText(text));
+    if (mainForm) SDL_SetWindowModalFor(box.Window(), mainForm->Window());
+    box.Show();
+    bool focused = false;
+    while (!box.Closed()) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
+        if (EventWindow(event) != box.WindowId()) {
+            Application->Dispatch(event, false);
+            if (Application->Terminated()) return;
+            continue;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            box.Mouse(event.button);
+            continue;
+        }
+        if (event.type == SDL_WINDOWEVENT) {
+            const auto what = event.window.event;
+            if (!focused && (what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_EXPOSED)) {
+                Focus(box.Window());  // a window manager may leave it behind the game
+                focused = true;
+            }
+            if (what == SDL_WINDOWEVENT_CLOSE) box.Close();
+        }
+        box.HandleEvent(event);
+    }
+    // Without a window manager the keyboard focus would stay nowhere.
+    if (mainForm) Focus(mainForm->Window());
+}
+
+}  // namespace platform

@@ -1,1 +1,221 @@
-// in progress
+#include "platform/Form.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/Bitmap.h"
+#include "platform/ResourceImage.h"
+
+namespace platform {
+
+TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame,
+                                 TPoint clientPosition, TSize clientSize) {
+    const TPoint wantedPosition{outerPosition.X + frame.Left, outerPosition.Y + frame.Top};
+    const TSize wantedSize{std::max(1, outerSize.Width - frame.Left - frame.Right),
+                           std::max(1, outerSize.Height - frame.Top - frame.Bottom)};
+    TClientPlacement placement;
+    if (wantedPosition != clientPosition) placement.Position = wantedPosition;
+    if (wantedSize != clientSize) placement.Size = wantedSize;
+    return placement;
+}
+
+std::uint16_t VirtualKeyCode(std::int32_t sdlKey) {
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return static_cast<std::uint16_t>('A' + (sdlKey - SDLK_a));
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return static_cast<std::uint16_t>('0' + (sdlKey - SDLK_0));
+    switch (sdlKey) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw EPlatformError(what + ": " + SDL_GetError());
+}
+
+// A dialog frame offers only moving and closing: no minimise or maximise
+// button. SDL has no call for that, so tell an X window manager directly.
+void LimitFrameToClose(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    enum : long { Functions = 1, Decorations = 2, FuncMove = 4, FuncClose = 32 };
+    enum : long { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16 };
+    long hints[5] = {Functions | Decorations, FuncMove | FuncClose, DecorBorder | DecorTitle | DecorMenu, 0, 0};
+    XChangeProperty(display, info.info.x11.window, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+    XFlush(display);
+}
+
+SDL_Rect MonitorBounds(SDL_Window* window) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
+        Fail("cannot read the monitor's bounds");
+    return bounds;
+}
+
+void SetIcon(SDL_Window* window) {
+    const TDecodedImage icon = LoadIconResource("MAINICON");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width, icon.Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) Fail("cannot create the window icon");
+    for (int y = 0; y < icon.Height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < icon.Width; ++x) row[x] = 0xFF000000u | icon.Pixels[static_cast<std::size_t>(y * icon.Width + x)];
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+TForm::TForm(const TFormDesign& design) : borderStyle_(design.BorderStyle), design_(design) {
+    const std::string title = Application ? Application->Title() : std::string();
+    const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
+    const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.Y;
+    window_ = SDL_CreateWindow(title.c_str(), x, y, design.ClientSize.Width, design.ClientSize.Height,
+                               SDL_WINDOW_HIDDEN);
+    if (!window_) Fail("cannot create the window");
+    try {
+        SetIcon(window_);
+    } catch (...) {
+        SDL_DestroyWindow(window_);
+        throw;
+    }
+    if (borderStyle_ == TBorderStyle::bsNone) SDL_SetWindowBordered(window_, SDL_FALSE);
+    else LimitFrameToClose(window_);
+    ResizeCanvas();
+}
+
+TForm::~TForm() {
+    if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::uint32_t TForm::WindowId() const { return SDL_GetWindowID(window_); }
+
+// Match the canvas to the client size, keeping what was drawn; new area
+// takes the form's colour.
+void TForm::ResizeCanvas() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (canvasSurface_ && canvasSurface_->w == width && canvasSurface_->h == height) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat);
+    if (!surface) Fail("cannot create the window's canvas");
+    const TColor c = design_.Color;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+    if (canvasSurface_) {
+        SDL_BlitSurface(canvasSurface_, nullptr, surface, nullptr);
+        SDL_FreeSurface(canvasSurface_);
+    }
+    canvasSurface_ = surface;
+    canvas_.SetTarget(canvasSurface_);
+}
+
+void TForm::Present() {
+    // Fetched anew each time: SDL replaces the window surface after a resize.
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) Fail("cannot get the window surface");
+    if (target->format->format == canvasSurface_->format->format) {
+        const int rows = std::min(target->h, canvasSurface_->h);
+        const auto bytes = static_cast<std::size_t>(std::min(target->w, canvasSurface_->w)) * 4;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch,
+                        static_cast<const std::uint8_t*>(canvasSurface_->pixels) + y * canvasSurface_->pitch, bytes);
+    } else {
+        SDL_BlitSurface(canvasSurface_, nullptr, target, nullptr);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void TForm::Show() {
+    if (!shownBefore_ && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone)
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    shownBefore_ = true;
+    SDL_ShowWindow(window_);
+    Present();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    TFrameExtents frame;
+    if (borderStyle_ != TBorderStyle::bsNone &&
+        SDL_GetWindowBordersSize(window_, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0)
+        frame = {};  // no window manager: outer and client coincide
+    TPoint position;
+    TSize size;
+    SDL_GetWindowPosition(window_, &position.X, &position.Y);
+    SDL_GetWindowSize(window_, &size.Width, &size.Height);
+    const TClientPlacement change = PlaceOuterFrame({left, top}, {width, height}, frame, position, size);
+    if (change.Size) {
+        SDL_SetWindowSize(window_, change.Size->Width, change.Size->Height);
+        ResizeCanvas();
+        Present();
+    }
+    if (change.Position) SDL_SetWindowPosition(window_, change.Position->X, change.Position->Y);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+    if (style == borderStyle_) return;
+    borderStyle_ = style;
+    if (style == TBorderStyle::bsDialog) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        LimitFrameToClose(window_);
+        return;
+    }
+    // Not SDL_WINDOW_FULLSCREEN_DESKTOP: without a window manager that
+    // leaves the X window as it was. A borderless window over the monitor
+    // works everywhere.
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    const SDL_Rect monitor = MonitorBounds(window_);
+    SetBounds(monitor.x, monitor.y, monitor.w, monitor.h);
+}
+
+TSize TForm::MonitorSize() const {
+    const SDL_Rect monitor = MonitorBounds(window_);
+    return {monitor.w, monitor.h};
+}
+
+void TForm::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        const Uint16 mod = event.key.keysym.mod;
+        std::uint16_t key = VirtualKeyCode(event.key.keysym.sym);
+        FormKeyDown(key, {(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        FormPaint();
+        Present();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ResizeCanvas();
+        Present();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace platform

@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
+#include <optional>
 
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
@@ -27,6 +26,24 @@ struct TFormDesign {
     bool DesktopCenter = true;  // poDesktopCenter: centred when first shown
 };
 
+// The window manager's frame around the client area, in pixels per side.
+struct TFrameExtents {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// What to change so that the outer frame lands on the wanted rectangle:
+// the client's new position and size, each only if it differs from now.
+struct TClientPlacement {
+    std::optional<TPoint> Position;
+    std::optional<TSize> Size;
+};
+TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame,
+                                 TPoint clientPosition, TSize clientSize);
+
+// The Windows virtual-key code for an SDL key; 0 for keys the game has no
+// name for.
+std::uint16_t VirtualKeyCode(std::int32_t sdlKey);
+
 class TForm {
 public:
     explicit TForm(const TFormDesign& design);
@@ -43,12 +60,13 @@ public:
     // Outer frame placement. Takes the window manager's frame extents into
     // account; a value the window already has changes nothing.
     void SetBounds(int left, int top, int width, int height);
+    // bsNone also makes the window cover its monitor.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     // Size of the monitor that holds the window.
     TSize MonitorSize() const;
 
-    // Draws here persist and are shown by Present().
+    // Draws here persist; Present() shows them.
     TCanvas& Canvas() { return canvas_; }
     // Show the canvas in the window now.
     void Present();
@@ -56,19 +74,20 @@ public:
     // The form's timer; the message loop services it.
     TTimer Timer1;
 
-    // Used by the application's message loop.
+    // Used by the message loops.
     void Show();
     void HandleEvent(const SDL_Event& event);
     std::uint32_t WindowId() const;
     SDL_Window* Window() const { return window_; }
 
 private:
-    void ResizeCanvas(int width, int height);
+    void ResizeCanvas();
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
     TCanvas canvas_;
     TBorderStyle borderStyle_;
     TFormDesign design_;
+    bool shownBefore_ = false;
 };
 
 }  // namespace platform

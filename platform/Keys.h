@@ -6,8 +6,12 @@
 
 namespace platform {
 
-// Virtual-key codes (keypad Enter arrives as VK_RETURN too).
+// Virtual-key codes (keypad Enter arrives as VK_RETURN too). Letters are
+// 'A'..'Z' and digits '0'..'9'; a key with no code here arrives as 0.
 inline constexpr std::uint16_t VK_RETURN = 13;
+inline constexpr std::uint16_t VK_SHIFT = 16;
+inline constexpr std::uint16_t VK_CONTROL = 17;
+inline constexpr std::uint16_t VK_MENU = 18;  // Alt
 inline constexpr std::uint16_t VK_ESCAPE = 27;
 inline constexpr std::uint16_t VK_SPACE = 32;
 inline constexpr std::uint16_t VK_LEFT = 37;

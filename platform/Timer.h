@@ -17,7 +17,8 @@ public:
 
     std::uint32_t Interval() const { return interval_; }
     bool Enabled() const { return enabled_; }
-    // Both start a fresh wait of a whole interval from now.
+    // Both start a fresh wait of a whole interval from now (disabling just
+    // stops the ticks).
     void SetInterval(std::uint32_t ms);
     void SetEnabled(bool enabled);
 
