@@ -36,8 +36,11 @@ TDecodedImage DecodeBitmap4(std::span<const std::uint8_t> bytes, std::string_vie
 // FindResource then DecodeBitmap4; an unknown name throws EResourceError.
 TDecodedImage LoadResourceImage(std::string_view name);
 
-// The application icon "MAINICON": a Windows icon resource holding one
-// 32 × 32 image of 24 bits per pixel with an all-opaque mask.
+// Decode a Windows icon holding one 32 × 32 image of 24 bits per pixel with
+// an all-opaque mask. Throws EResourceError naming `name` for anything else.
+TDecodedImage DecodeIcon(std::span<const std::uint8_t> bytes, std::string_view name);
+
+// The application icon "MAINICON": FindResource then DecodeIcon.
 TDecodedImage LoadIconResource(std::string_view name);
 
 }  // namespace platform
