@@ -2,7 +2,7 @@
 // plain copy: pictures are converted once, when loaded, never per draw.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 

@@ -1,1 +1,114 @@
-// in progress
+#include "platform/Canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/Bitmap.h"
+#include "platform/Font.h"
+
+namespace platform {
+
+namespace {
+
+// Every surface drawn from or onto is in the one format, so drawing is
+// copying words; anything else is a mistake of the caller.
+SDL_Surface* Checked(SDL_Surface* target) {
+    if (target && target->format->format != CanvasPixelFormat) {
+        throw std::logic_error(std::string("canvas target is not in the canvas format but ") +
+                               SDL_GetPixelFormatName(target->format->format));
+    }
+    return target;
+}
+
+std::uint32_t* Row(const SDL_Surface& surface, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) + y * surface.pitch);
+}
+
+}  // namespace
+
+int FontPixelHeight(int points) {
+    // round(points·4/3): a third is never a half, so there is no tie to break.
+    return (4 * points + 1) / 3;
+}
+
+int StretchSourceIndex(int targetIndex, int source, int target) {
+    return static_cast<int>((2 * static_cast<std::int64_t>(targetIndex) + 1) * source / (2 * static_cast<std::int64_t>(target)));
+}
+
+// Plain stores, not SDL_FillRect: its streaming stores push the lines out of
+// the cache, and the tiles drawn over the fill next then miss on every row
+// (measured 6-8× slower for the whole compose).
+void TCanvas::FillRect(const TRect& rect) {
+    SDL_Surface* target = Checked(target_);
+    if (!target) return;
+    const int x0 = std::max(rect.Left, 0), x1 = std::min(rect.Right, target->w);
+    const int y0 = std::max(rect.Top, 0), y1 = std::min(rect.Bottom, target->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t pixel = Brush.Color & 0xFFFFFF;
+    for (int y = y0; y < y1; ++y) std::fill_n(Row(*target, y) + x0, x1 - x0, pixel);
+}
+
+// A memcpy per row. SDL_BlitSurface writes with streaming stores, like
+// SDL_FillRect: mixed with our cached fills and tiles the compose of 300
+// tiles measured 6-9× slower, and all-SDL still about 2× slower than this.
+void TCanvas::Copy(int x, int y, const SDL_Surface& source) {
+    SDL_Surface* target = Checked(target_);
+    if (!target) return;
+    const int x0 = std::max(x, 0), x1 = std::min(x + source.w, target->w);
+    const int y0 = std::max(y, 0), y1 = std::min(y + source.h, target->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    for (int row = y0; row < y1; ++row) {
+        std::memcpy(Row(*target, row) + x0, Row(source, row - y) + (x0 - x), bytes);
+    }
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& image) {
+    if (image.Surface()) Copy(x, y, *image.Surface());
+}
+
+const std::vector<int>& TCanvas::ColumnMap(int source, int target) {
+    if (source != mapSource_ || target != mapTarget_) {
+        columnMap_.resize(static_cast<std::size_t>(target));
+        for (int i = 0; i < target; ++i) columnMap_[i] = StretchSourceIndex(i, source, target);
+        mapSource_ = source;
+        mapTarget_ = target;
+    }
+    return columnMap_;
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
+    SDL_Surface* target = Checked(target_);
+    const SDL_Surface* source = image.Surface();
+    if (!target || !source || rect.Width() <= 0 || rect.Height() <= 0) return;
+    const int x0 = std::max(rect.Left, 0), x1 = std::min(rect.Right, target->w);
+    const int y0 = std::max(rect.Top, 0), y1 = std::min(rect.Bottom, target->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int* columns = ColumnMap(source->w, rect.Width()).data() + (x0 - rect.Left);
+    const int width = x1 - x0;
+    int previous = -1;
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* out = Row(*target, y) + x0;
+        const int sourceRow = StretchSourceIndex(y - rect.Top, source->h, rect.Height());
+        if (sourceRow == previous) {
+            // A repeated source row: the line above already holds it.
+            std::memcpy(out, Row(*target, y - 1) + x0, static_cast<std::size_t>(width) * 4);
+            continue;
+        }
+        const std::uint32_t* in = Row(*source, sourceRow);
+        for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
+        previous = sourceRow;
+    }
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view utf8) {
+    if (!Checked(target_)) return;
+    if (const SDL_Surface* text = RenderedText(utf8, FontPixelHeight(Font.Size), Font.Color, Brush.Color)) {
+        Copy(x, y, *text);
+    }
+}
+
+}  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -22,6 +23,8 @@ struct TFont {
     int Size = 9;  // points at 96 dpi: the glyph height is round(Size·96/72) pixels
 };
 
+// Draws onto a surface in CanvasPixelFormat (a bitmap's or a window's
+// canvas); a canvas without a target draws nothing.
 class TCanvas {
 public:
     explicit TCanvas(SDL_Surface* target = nullptr) : target_(target) {}
@@ -44,14 +47,25 @@ public:
     void TextOut(int x, int y, std::string_view utf8);
 
 private:
+    void Copy(int x, int y, const SDL_Surface& source);
+    const std::vector<int>& ColumnMap(int source, int target);
+
     SDL_Surface* target_;
+    // The source column of each target column of the last stretch; a
+    // redraw at the same sizes reuses it.
+    std::vector<int> columnMap_;
+    int mapSource_ = 0;
+    int mapTarget_ = 0;
 };
 
 // Pixel height of a font size in points at 96 dpi, halves to even.
 int FontPixelHeight(int points);
 
 // Which source column (or row) each of `target` destination pixels takes when
-// `source` pixels are stretched over them by nearest neighbour.
+// `source` pixels are stretched over them by nearest neighbour: the source
+// pixel under the centre of the target pixel, floor((2i + 1)·source / (2·target)).
+// The picture is scaled about its middle, without the half-pixel shift to
+// the left and top that floor(i·source / target) gives.
 int StretchSourceIndex(int targetIndex, int source, int target);
 
 }  // namespace platform

@@ -1,0 +1,220 @@
+// Bitmaps and the canvas's fills, copies and stretches, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/Bitmap.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr TColor Marker = 0x123456;  // what the target held before a draw
+
+std::uint32_t Pixel(const TBitmap& b, int x, int y) {
+    const SDL_Surface* s = b.Surface();
+    return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF;
+}
+
+void SetPixel(TBitmap& b, int x, int y, std::uint32_t c) {
+    SDL_Surface* s = b.Surface();
+    static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = c;
+}
+
+// Every pixel different: x in the low bits, y above.
+void Pattern(TBitmap& b, int w, int h) {
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetPixel(b, x, y, static_cast<std::uint32_t>(y << 12 | x) + 1);
+}
+
+void Filled(TBitmap& b, int w, int h, TColor c) {
+    b.SetSize(w, h);
+    b.Canvas().Brush.Color = c;
+    b.Canvas().FillRect({0, 0, w, h});
+}
+
+// Compares every pixel with what `expected` says it should be.
+void ExpectPixels(const TBitmap& b, const std::function<std::uint32_t(int, int)>& expected) {
+    int wrong = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (Pixel(b, x, y) != expected(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << Pixel(b, x, y)
+                              << ", expected " << expected(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+bool Inside(int x, int y, const TRect& r) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+
+}  // namespace
+
+TEST(Bitmap, IsOpaqueInTheCanvasFormatAndSetSizeClearsToBlack) {
+    TBitmap b;
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Surface(), nullptr);
+    Filled(b, 5, 4, Marker);
+    ASSERT_NE(b.Surface(), nullptr);
+    EXPECT_EQ(b.Surface()->format->format, CanvasPixelFormat);
+    SDL_BlendMode mode;
+    SDL_GetSurfaceBlendMode(b.Surface(), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
+    EXPECT_FALSE(SDL_HasColorKey(b.Surface()));
+    EXPECT_EQ(b.Canvas().Target(), b.Surface());
+
+    for (auto [w, h] : {std::pair{5, 4}, std::pair{7, 3}}) {  // same size, then a new one
+        Filled(b, b.Width(), b.Height(), Marker);
+        b.SetSize(w, h);
+        EXPECT_EQ(b.Width(), w);
+        EXPECT_EQ(b.Height(), h);
+        EXPECT_EQ(b.Canvas().Target(), b.Surface());
+        ExpectPixels(b, [](int, int) { return 0u; });
+    }
+}
+
+TEST(Bitmap, AssignCopiesSizeAndPixels) {
+    TBitmap source, copy;
+    Pattern(source, 6, 5);
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{6, 5}, std::pair{9, 2}}) {  // empty, same size, other size
+        copy.SetSize(w, h);
+        copy.Assign(source);
+        EXPECT_EQ(copy.Width(), 6);
+        EXPECT_EQ(copy.Height(), 5);
+        EXPECT_NE(copy.Surface(), source.Surface());
+        EXPECT_EQ(copy.Canvas().Target(), copy.Surface());
+        ExpectPixels(copy, [&](int x, int y) { return Pixel(source, x, y); });
+    }
+    TBitmap empty;
+    copy.Assign(empty);
+    EXPECT_EQ(copy.Width(), 0);
+    EXPECT_EQ(copy.Surface(), nullptr);
+}
+
+TEST(Canvas, FillRectIsClippedAndExcludesRightAndBottom) {
+    const TRect cases[] = {
+        {2, 3, 5, 6},      // inside
+        {-3, -2, 4, 3},    // over the top-left corner
+        {8, 6, 20, 20},    // over the bottom-right corner
+        {0, 0, 10, 8},     // exactly the bitmap
+        {4, 4, 4, 9},      // no width
+        {5, 5, 2, 2},      // inverted
+        {10, 0, 30, 5},    // right of the bitmap
+    };
+    for (const TRect& r : cases) {
+        SCOPED_TRACE(testing::Message() << "rect " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
+        TBitmap b;
+        Filled(b, 10, 8, Marker);
+        b.Canvas().Brush.Color = 0xFF8000;
+        b.Canvas().FillRect(r);
+        ExpectPixels(b, [&](int x, int y) { return Inside(x, y, r) ? 0xFF8000u : Marker; });
+    }
+}
+
+TEST(Canvas, DrawCopiesUnscaledAndClipsAtEveryEdge) {
+    TBitmap image;
+    Pattern(image, 4, 3);
+    const std::pair<int, int> cases[] = {{0, 0}, {3, 2}, {7, 6}, {-2, -1}, {-3, 6}, {-4, 0}, {10, 2}, {2, 8}};
+    for (auto [px, py] : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << px << "," << py);
+        TBitmap b;
+        Filled(b, 10, 8, Marker);
+        b.Canvas().Draw(px, py, image);
+        ExpectPixels(b, [&](int x, int y) {
+            return Inside(x, y, {px, py, px + 4, py + 3}) ? Pixel(image, x - px, y - py) : Marker;
+        });
+    }
+}
+
+TEST(Canvas, DrawOfAnEmptyBitmapOrOntoOneDoesNothing) {
+    TBitmap empty, b;
+    Filled(b, 4, 4, Marker);
+    b.Canvas().Draw(0, 0, empty);
+    b.Canvas().StretchDraw({0, 0, 4, 4}, empty);
+    ExpectPixels(b, [](int, int) { return Marker; });
+    empty.Canvas().Draw(0, 0, b);
+    empty.Canvas().FillRect({0, 0, 4, 4});
+    EXPECT_EQ(empty.Surface(), nullptr);
+}
+
+// Worked by hand from floor((2i + 1)·source / (2·target)).
+TEST(StretchSourceIndex, SamplesAtPixelCentres) {
+    struct Case {
+        int source, target;
+        std::vector<int> first;  // the source index of target pixels 0, 1, ...
+    };
+    const Case cases[] = {
+        {640, 1536, {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5}},  // ×2.4: runs of 2, 3, 2, 3, 2
+        {480, 768, {0, 0, 1, 2, 2, 3, 4, 4, 5}},               // ×1.6: runs of 2, 1, 2, 1, 2
+        {480, 1080, {0, 0, 1, 1, 2, 2, 2, 3, 3, 4}},           // ×2.25: runs of 2, 2, 3, 2
+        {32, 32, {0, 1, 2, 3, 4, 5}},
+        {4, 2, {1, 3}},                                        // shrinking takes the centre ones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " -> " << c.target);
+        for (int i = 0; i < static_cast<int>(c.first.size()); ++i)
+            EXPECT_EQ(StretchSourceIndex(i, c.source, c.target), c.first[i]) << "target pixel " << i;
+
+        // Over the whole range: in order and in range; when growing, ending on
+        // the last source pixel with every source pixel used ⌊t/s⌋ or ⌈t/s⌉ times.
+        std::vector<int> uses(c.source);
+        int previous = 0;
+        for (int i = 0; i < c.target; ++i) {
+            const int s = StretchSourceIndex(i, c.source, c.target);
+            ASSERT_GE(s, previous);
+            ASSERT_LT(s, c.source);
+            ++uses[s];
+            previous = s;
+        }
+        if (c.target >= c.source) {
+            EXPECT_EQ(previous, c.source - 1);
+            for (int s = 0; s < c.source; ++s) {
+                EXPECT_GE(uses[s], c.target / c.source) << s;
+                EXPECT_LE(uses[s], (c.target + c.source - 1) / c.source) << s;
+            }
+        }
+    }
+}
+
+TEST(Canvas, StretchDrawTakesTheSourcePixelTheFormulaNames) {
+    struct Case {
+        int sourceW, sourceH, targetW, targetH;
+        TRect rect;
+    };
+    const Case cases[] = {
+        {5, 4, 16, 12, {2, 1, 14, 10}},          // inside, growing
+        {5, 4, 16, 12, {-3, -2, 9, 7}},          // over the top-left corner
+        {5, 4, 16, 12, {10, 8, 22, 20}},         // over the bottom-right corner
+        {8, 6, 16, 12, {1, 1, 4, 5}},            // shrinking
+        {640, 480, 1920, 1080, {0, 0, 1536, 1080}},  // the full-screen playfield
+        {640, 480, 1366, 768, {0, 0, 1093, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sourceW << "x" << c.sourceH << " into " << c.rect.Left << ","
+                                        << c.rect.Top << "," << c.rect.Right << "," << c.rect.Bottom);
+        TBitmap image, b;
+        Pattern(image, c.sourceW, c.sourceH);
+        // A stretch at another size first: the column map must follow the size.
+        b.SetSize(c.targetW, c.targetH);
+        b.Canvas().StretchDraw({0, 0, 3, 2}, image);
+        Filled(b, c.targetW, c.targetH, Marker);
+        b.Canvas().StretchDraw(c.rect, image);
+        ExpectPixels(b, [&](int x, int y) {
+            if (!Inside(x, y, c.rect)) return static_cast<std::uint32_t>(Marker);
+            return Pixel(image, StretchSourceIndex(x - c.rect.Left, c.sourceW, c.rect.Width()),
+                         StretchSourceIndex(y - c.rect.Top, c.sourceH, c.rect.Height()));
+        });
+    }
+}
+
+TEST(Canvas, RefusesATargetInAnotherFormat) {
+    SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(other, nullptr);
+    TBitmap image;
+    Pattern(image, 2, 2);
+    TCanvas canvas(other);
+    EXPECT_THROW(canvas.Draw(0, 0, image), std::logic_error);
+    SDL_FreeSurface(other);
+}
