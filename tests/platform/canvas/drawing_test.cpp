@@ -93,6 +93,19 @@ TEST(Bitmap, AssignCopiesSizeAndPixels) {
     EXPECT_EQ(copy.Surface(), nullptr);
 }
 
+// "ITO" is the one picture whose every pixel is fixed: cyan column 14,
+// white column 15, black elsewhere.
+TEST(Bitmap, LoadsAResourceIntoTheCanvasFormat) {
+    TBitmap b;
+    Filled(b, 3, 3, Marker);
+    b.LoadFromResourceName("ITO");
+    ASSERT_EQ(b.Width(), 32);
+    ASSERT_EQ(b.Height(), 32);
+    EXPECT_EQ(b.Surface()->format->format, CanvasPixelFormat);
+    ExpectPixels(b, [](int x, int) { return x == 14 ? 0x00FFFFu : x == 15 ? 0xFFFFFFu : 0u; });
+    EXPECT_THROW(b.LoadFromResourceName("NO_SUCH_PICTURE"), EResourceError);
+}
+
 TEST(Canvas, FillRectIsClippedAndExcludesRightAndBottom) {
     const TRect cases[] = {
         {2, 3, 5, 6},      // inside
