@@ -26,7 +26,7 @@ frame_geometry() {
   local x y w h l r t b
   read -r x y w h < <(client_geometry "${1:-$GAME_WID}")
   read -r l r t b < <(xprop -id "${1:-$GAME_WID}" _NET_FRAME_EXTENTS 2>/dev/null |
-    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p')
+    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p') || true  # none without a WM
   echo $((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
 }
 
@@ -42,4 +42,8 @@ count_colour() {
     -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${GAME_STDERR:-}" ] && [ -s "$GAME_STDERR" ] && grep -v "^ALSA lib" "$GAME_STDERR" | sed "s/^/  game: /" >&2
+  exit 1
+}
