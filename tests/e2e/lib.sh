@@ -47,3 +47,20 @@ fail() {
   [ -n "${GAME_STDERR:-}" ] && [ -s "$GAME_STDERR" ] && grep -v "^ALSA lib" "$GAME_STDERR" | sed "s/^/  game: /" >&2
   exit 1
 }
+
+# Read the playfield of the windowed layout from the screen into $1 (see
+# readscreen), with the game frozen while the screenshot is taken.
+read_field() {
+  local shot=$1.png cx cy cw ch
+  kill -STOP "$GAME_PID"
+  read -r cx cy cw ch < <(client_geometry)
+  shoot "$shot"
+  kill -CONT "$GAME_PID"
+  convert "$shot" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$1"
+}
+
+# The creature's "X Y PICTURE" in a field read by read_field.
+creature() { sed -n 's/^creature //p' "$1"; }
+
+# Press keys in the game's window (xdotool key names), one event each.
+press() { xdotool key --delay 60 "$@"; }
