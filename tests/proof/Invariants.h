@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -51,7 +52,11 @@ private:
 
     static bool Inside(int x, int y) { return x >= 0 && x < game::FieldWidth && y >= 0 && y < game::FieldHeight; }
 
-    static std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+    static std::string At(int x, int y) {
+        char text[32];
+        std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+        return text;
+    }
 
     // A new stage: closed on all four sides; its Blocks are kept to compare.
     std::string StageStarts(const game::GameState& s) {
