@@ -1,0 +1,124 @@
+// DrawScreen in both layouts onto a plain canvas, without the present, next
+// to a memcpy of the bytes each writes; and whether a redraw renders text.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "FakeHost.h"
+#include "Ratio.h"
+#include "game/Rules.h"
+#include "platform/Font.h"
+#include "view/Screen.h"
+
+namespace {
+
+// A window that is only a canvas of the client's size.
+class CanvasScreen : public view::TScreen {
+public:
+    CanvasScreen(int width, int height) : monitor_{width, height} { Surface.SetSize(width, height); }
+    platform::TCanvas& Canvas() override { return Surface.Canvas(); }
+    void SetBounds(int, int, int, int) override {}
+    void SetBorderStyle(platform::TBorderStyle) override {}
+    platform::TSize MonitorSize() const override { return monitor_; }
+
+    platform::TBitmap Surface;
+
+private:
+    platform::TSize monitor_;
+};
+
+// A stage as the game builds it, with the real pictures.
+struct Scene {
+    explicit Scene(bool fullScreen) {
+        images.LoadPictures();
+        view::ClearBackBuffer(images);
+        game::NewStage(state, host);
+        state.FullScreen = fullScreen;
+    }
+    game::GameState state;
+    testing_support::FakeHost host{state, 2024};
+    view::TImages images;
+};
+
+// Texts rendered during timed redraws with an unchanged score, and how many
+// redraws that was, per layout.
+struct TextTally {
+    unsigned long Renders = 0;
+    long long Redraws = 0;
+};
+TextTally windowedTexts, fullScreenTexts;
+
+void Redraw(benchmark::State& b, bool fullScreen, int width, int height, TextTally& tally) {
+    Scene scene(fullScreen);
+    CanvasScreen screen(width, height);
+    view::DrawScreen(scene.state, scene.images, screen);  // the texts' first rendering
+    const unsigned long before = platform::TextRenderCount();
+    for (auto _ : b) {
+        view::DrawScreen(scene.state, scene.images, screen);
+        benchmark::ClobberMemory();
+    }
+    tally.Renders += platform::TextRenderCount() - before;
+    tally.Redraws += b.iterations();
+}
+
+void Compose(benchmark::State& b) {
+    Scene scene(false);
+    for (auto _ : b) {
+        view::ComposePlayfield(scene.state, scene.images);
+        benchmark::ClobberMemory();
+    }
+}
+
+// A changed score must render its new text, once: shows that the tally
+// above would see a render if one happened.
+unsigned long RendersAfterScoreChange() {
+    Scene scene(false);
+    CanvasScreen screen(800, 518);
+    view::DrawScreen(scene.state, scene.images, screen);
+    scene.state.Score += game::FoodScore;
+    const unsigned long before = platform::TextRenderCount();
+    view::DrawScreen(scene.state, scene.images, screen);
+    view::DrawScreen(scene.state, scene.images, screen);
+    return platform::TextRenderCount() - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "draw_bench: %s\n", TTF_GetError());
+        return 1;
+    }
+    const std::string_view preferred[] = {"IPAPGothic"};
+    const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
+    platform::SetFontFile(platform::ChooseFontFile(preferred, texts));
+
+    constexpr std::size_t Buffer = 640 * 480 * 4;
+    bench::RegisterMemcpy("memcpy 2 x 640x480x4", Buffer, 2);
+    bench::RegisterMemcpy("memcpy 640x480x4", Buffer);
+    bench::RegisterMemcpy("memcpy 1920x1080x4", 1920 * 1080 * 4);
+    bench::Configure(benchmark::RegisterBenchmark("DrawScreen windowed 800x518", [](benchmark::State& b) {
+        Redraw(b, false, 800, 518, windowedTexts);
+    }));
+    bench::Configure(benchmark::RegisterBenchmark("DrawScreen full 1920x1080", [](benchmark::State& b) {
+        Redraw(b, true, 1920, 1080, fullScreenTexts);
+    }));
+    bench::Configure(benchmark::RegisterBenchmark("ComposePlayfield", Compose));
+
+    const bool ok = bench::RunAndCompare(argc, argv,
+                                         {{"DrawScreen windowed 800x518", "memcpy 2 x 640x480x4", 1.3},
+                                          {"DrawScreen full 1920x1080", "memcpy 1920x1080x4", 1.5},
+                                          {"ComposePlayfield", "memcpy 640x480x4", 1.3}});
+
+    std::printf("\ntexts rendered by redraws with no string changed (goal 0):\n");
+    std::printf("  windowed:    %lu in %lld redraws\n", windowedTexts.Renders, windowedTexts.Redraws);
+    std::printf("  full screen: %lu in %lld redraws\n", fullScreenTexts.Renders, fullScreenTexts.Redraws);
+    std::printf("  check: two redraws after a score change rendered %lu (the new score, once)\n",
+                RendersAfterScoreChange());
+
+    platform::ReleaseFonts();
+    TTF_Quit();
+    return ok ? 0 : 1;
+}
