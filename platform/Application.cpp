@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,19 @@ bool EnvSet(const char* name) {
 
 [[noreturn]] void Fail(const std::string& what) {
     throw EPlatformError(what + ": " + SDL_GetError());
+}
+
+// SDL wakes its waiting loop by sending an X event to its newest window from
+// a second connection; if that window (a message box just closed) is gone by
+// the time the server sees it, the error surfaces when SDL closes that
+// connection at quit, and Xlib's default handler would end the program with
+// status 1. A vanished window is harmless here; every other X error still is
+// fatal. Installed before SDL starts video, because SDL puts back at quit the
+// handler it found at start.
+XErrorHandler defaultXErrorHandler = nullptr;
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return defaultXErrorHandler ? defaultXErrorHandler(display, error) : 0;
 }
 
 // The face named by the window's design, then free faces of the same kind.
@@ -66,6 +80,9 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // Without this SDL 2.26 routes the window surface through OpenGL, which
     // under software rendering is many times slower per present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that also focuses the message box still presses its button
+    // (SDL would drop a click within 10 ms of the focus change).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
     // With no display SDL quietly falls back to its offscreen driver and the
     // game would run invisibly: accept only a real display unless the user
@@ -73,6 +90,8 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     const bool driverAsked = EnvSet("SDL_VIDEODRIVER");
     if (!driverAsked && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
         throw EPlatformError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (const XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows); previous != IgnoreVanishedWindows)
+        defaultXErrorHandler = previous;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
     videoStarted_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();

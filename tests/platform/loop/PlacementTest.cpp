@@ -48,6 +48,8 @@ const PlacementCase PlacementCases[] = {
      std::nullopt, TSize{1, 1}},
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class OuterFrame : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(OuterFrame, ClientChangesOnlyWhereNeeded) {

@@ -83,6 +83,8 @@ const std::vector<Case> Cases = {
      {4294967246u}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TimerRules : public testing::TestWithParam<Case> {};
 
 TEST_P(TimerRules, TicksWhenDue) { EXPECT_EQ(Play(GetParam()), GetParam().ticks); }

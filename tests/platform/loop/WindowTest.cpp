@@ -1,0 +1,418 @@
+// The window layer on a real X display: start-up faults, the main form's
+// placement, keys and loop, and the message box. Run under tests/with-display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+using namespace platform;
+
+namespace {
+
+const std::string_view Texts[] = {"ステージクリア!!", "ゲームオーバーです。"};
+
+TFormDesign MainDesign() {
+    TFormDesign design;
+    design.DesignPosition = {523, 117};
+    design.ClientSize = {800, 480};
+    return design;
+}
+
+struct TKey {
+    std::uint16_t Key;
+    TShiftState Shift;
+};
+
+class TTestForm : public TForm {
+public:
+    TTestForm() : TForm(MainDesign()) {}
+    void FormKeyDown(std::uint16_t& Key, TShiftState Shift) override { Keys.push_back({Key, Shift}); }
+    void FormPaint() override { ++Paints; }
+    void FormDestroy() override { ++Destroys; }
+    std::vector<TKey> Keys;
+    int Paints = 0;
+    int Destroys = 0;
+};
+
+// Sets environment variables for one test and puts them back afterwards.
+class TEnvironment {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~TEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Handle whatever is queued, without waiting for more.
+void Drain() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Application->Dispatch(event, true);
+}
+
+void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// Input that closes the box: xdotool may then fail to look at the window it
+// sent to, which is gone; whether the box closed is what the tests check.
+void CloseWith(const std::string& xdotoolArguments) {
+    (void)std::system(("xdotool " + xdotoolArguments + " 2>/dev/null").c_str());
+}
+
+struct FaultCase {
+    std::string name;
+    std::vector<std::pair<const char*, const char*>> environment;  // nullptr unsets
+    bool starts;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class StartUp : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(StartUp, RefusesWhatNobodyAskedFor) {
+    TEnvironment environment;
+    environment.Set("SDL_VIDEODRIVER", nullptr);
+    for (const auto& [name, value] : GetParam().environment) environment.Set(name, value);
+    TApplication application("/usr/games/pomuru");
+    if (GetParam().starts) {
+        EXPECT_NO_THROW(application.Initialize(Texts));
+    } else {
+        try {
+            application.Initialize(Texts);
+            ADD_FAILURE() << "started without a usable display";
+        } catch (const EPlatformError& error) {
+            EXPECT_NE(std::string(error.what()), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartUp,
+    testing::Values(FaultCase{"NoDisplayVariable", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}, false},
+                    FaultCase{"UnreachableDisplay", {{"DISPLAY", ":4321"}, {"WAYLAND_DISPLAY", nullptr}}, false},
+                    FaultCase{"OffscreenWhenAsked",
+                              {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}},
+                              true},
+                    FaultCase{"MissingAudioDriverOnlySilences", {{"SDL_AUDIODRIVER", "doesnotexist"}}, true}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST(StartUp, NoDisplayNamesTheCause) {
+    TEnvironment environment;
+    environment.Set("DISPLAY", nullptr);
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+    environment.Set("SDL_VIDEODRIVER", nullptr);
+    TApplication application("pomuru");
+    try {
+        application.Initialize(Texts);
+        FAIL();
+    } catch (const EPlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("no display"), std::string::npos) << error.what();
+    }
+}
+
+TEST(StartUp, MissingAudioDriverTonesStillTakeTheirDuration) {
+    TEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "doesnotexist");
+    TApplication application("pomuru");
+    application.Initialize(Texts);
+    const Uint64 start = SDL_GetTicks64();
+    Beep(50, 80);
+    EXPECT_GE(SDL_GetTicks64() - start, 80u);
+}
+
+// An initialised application with its main form created and shown.
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        environment.Set("SDL_AUDIODRIVER", "dummy");
+        application.Initialize(Texts);
+        auto owned = std::make_unique<TTestForm>();
+        form = owned.get();
+        application.CreateForm(std::move(owned));
+        form->Show();
+        Drain();
+    }
+    TPoint Position() const {
+        TPoint p;
+        SDL_GetWindowPosition(form->Window(), &p.X, &p.Y);
+        return p;
+    }
+    TSize Size() const {
+        TSize s;
+        SDL_GetWindowSize(form->Window(), &s.Width, &s.Height);
+        return s;
+    }
+    std::uint32_t WindowPixel(int x, int y) const {
+        const SDL_Surface* surface = SDL_GetWindowSurface(form->Window());
+        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                       y * surface->pitch + x * 4) & 0xFFFFFF;
+    }
+
+    TEnvironment environment;
+    TApplication application{"/usr/games/pomuru"};
+    TTestForm* form = nullptr;
+};
+
+TEST_F(MainWindow, OpensCentredBlackWithTheTitle) {
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(form->Window())), "Pomuru");
+    EXPECT_EQ(Size(), (TSize{800, 480}));
+    EXPECT_EQ(Position(), (TPoint{(1920 - 800) / 2, (1080 - 480) / 2}));
+    EXPECT_FALSE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(WindowPixel(400, 240), 0x000000u);
+    EXPECT_EQ(form->MonitorSize(), (TSize{1920, 1080}));
+}
+
+TEST_F(MainWindow, OuterFramePlacementAndBorderStyles) {
+    form->SetBounds(100, 100, 800, 518);
+    EXPECT_EQ(Position(), (TPoint{100, 100}));  // no window manager: outer is client
+    EXPECT_EQ(Size(), (TSize{800, 518}));
+
+    SDL_SetWindowPosition(form->Window(), 300, 250);  // the player moves it
+    Drain();
+    form->SetBounds(100, 100, 800, 518);
+    EXPECT_EQ(Position(), (TPoint{100, 100}));
+
+    form->SetBorderStyle(TBorderStyle::bsNone);
+    Drain();
+    EXPECT_TRUE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_EQ(Position(), (TPoint{0, 0}));
+    EXPECT_EQ(Size(), (TSize{1920, 1080}));
+
+    form->SetBorderStyle(TBorderStyle::bsDialog);
+    form->SetBounds(100, 100, 800, 518);
+    Drain();
+    EXPECT_FALSE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_EQ(Position(), (TPoint{100, 100}));
+    EXPECT_EQ(Size(), (TSize{800, 518}));
+}
+
+TEST_F(MainWindow, CanvasKeepsItsPixelsThroughResizesAndIsPresented) {
+    form->Canvas().Brush.Color = 0xFF0000;
+    form->Canvas().FillRect({10, 20, 30, 40});
+    form->Present();
+    EXPECT_EQ(WindowPixel(15, 25), 0xFF0000u);
+    form->SetBounds(0, 0, 1000, 700);
+    form->SetBounds(0, 0, 200, 100);
+    form->SetBounds(0, 0, 800, 518);
+    Drain();
+    EXPECT_EQ(WindowPixel(15, 25), 0xFF0000u);  // kept and shown again after each resize
+    EXPECT_EQ(WindowPixel(15, 45), 0x000000u);
+}
+
+TEST_F(MainWindow, ExposeRunsFormPaint) {
+    const int before = form->Paints;
+    SDL_Event expose{};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.windowID = form->WindowId();
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&expose);
+    Drain();
+    EXPECT_EQ(form->Paints, before + 1);
+}
+
+TEST_F(MainWindow, EveryKeyDownArrivesWithVirtualCodeAndModifiers) {
+    Shell("xdotool key --delay 20 Left Up Right Down KP_Enter alt+Return shift+a ctrl+z Escape");
+    // Nothing but the keys are in flight; give the X server a moment to deliver.
+    for (int i = 0; i < 100 && form->Keys.size() < 12; ++i) {
+        SDL_Delay(10);
+        Drain();
+    }
+    std::vector<std::pair<std::uint16_t, std::string>> seen;
+    for (const TKey& k : form->Keys)
+        seen.emplace_back(k.Key, std::string(k.Shift.Shift ? "S" : "") + (k.Shift.Alt ? "A" : "") + (k.Shift.Ctrl ? "C" : ""));
+    const std::vector<std::pair<std::uint16_t, std::string>> expected = {
+        {37, ""}, {38, ""}, {39, ""}, {40, ""}, {13, ""}, {18, "A"}, {13, "A"},
+        {16, "S"}, {'A', "S"}, {17, "C"}, {'Z', "C"}, {27, ""}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(MainWindow, AutoRepeatIsOneKeyDownEach) {
+    for (int i = 0; i < 3; ++i) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = form->WindowId();
+        key.key.repeat = i > 0;
+        key.key.keysym.sym = SDLK_RIGHT;
+        SDL_PushEvent(&key);
+    }
+    Drain();
+    ASSERT_EQ(form->Keys.size(), 3u);
+    for (const TKey& k : form->Keys) EXPECT_EQ(k.Key, 39);
+}
+
+// The loop: ticks arrive on it, it sleeps between them, and a close request
+// or SIGTERM ends it, after which FormDestroy runs once.
+class Loop : public MainWindow, public testing::WithParamInterface<std::string> {};
+
+TEST_P(Loop, TicksUntilClosedThenDestroys) {
+    int ticks = 0;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const Uint64 start = SDL_GetTicks64();  // the timer's own clock
+    form->Timer1.SetInterval(50);
+    form->Timer1.OnTimer = [&] {
+        if (++ticks < 8) return;
+        if (GetParam() == "SIGTERM") {
+            std::raise(SIGTERM);
+        } else {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = form->WindowId();
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+        }
+    };
+    application.Run();
+    const Uint64 wallMs = SDL_GetTicks64() - start;
+    getrusage(RUSAGE_SELF, &after);
+    const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
+                       double(after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
+    EXPECT_EQ(ticks, 8);
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_EQ(form->Destroys, 1);
+    EXPECT_GE(wallMs, 400u);            // eight intervals of 50 ms
+    EXPECT_LT(cpu, double(wallMs) / 2000);  // it slept in between instead of polling
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, Loop, testing::Values("WindowClose", "SIGTERM"));
+
+// The message box: something outside the box acts once the box is on screen.
+class MessageBox : public MainWindow {
+protected:
+    // Show the box, run `act` with its window once it is exposed, and return
+    // when ShowMessage does.
+    void ShowAndAct(std::function<void(SDL_Window* box)> act) {
+        boxId = 0;
+        SDL_AddEventWatch(&MessageBox::Watch, this);
+        std::thread actor([&] {
+            for (int i = 0; i < 1000 && boxId == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (boxId == 0) {  // never appeared: end the box rather than hang
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
+            act(SDL_GetWindowFromID(boxId));
+            for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!returned) {  // the box ignored what was done: end it, the test fails below
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        });
+        ShowMessage("ステージクリア!!");
+        returned = true;
+        actor.join();
+        SDL_DelEventWatch(&MessageBox::Watch, this);
+        ASSERT_NE(boxId.load(), 0u) << "no box was shown";
+    }
+    static int Watch(void* self, SDL_Event* event) {
+        auto* test = static_cast<MessageBox*>(self);
+        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
+            event->window.windowID != test->form->WindowId())
+            test->boxId = event->window.windowID;
+        return 0;
+    }
+    std::atomic<Uint32> boxId{0};
+    std::atomic<bool> returned{false};
+};
+
+class BoxKey : public MessageBox, public testing::WithParamInterface<std::string> {};
+
+TEST_P(BoxKey, ClosesTheBoxAndGivesTheKeysBack) {
+    ShowAndAct([this](SDL_Window*) { CloseWith("key " + GetParam()); });
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_TRUE(form->Keys.empty());  // the key went to the box, not the game
+    Shell("xdotool key Right");
+    for (int i = 0; i < 100 && form->Keys.empty(); ++i) {
+        SDL_Delay(10);
+        Drain();
+    }
+    ASSERT_EQ(form->Keys.size(), 1u);
+    EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxKey, testing::Values("Return", "Escape", "KP_Enter"));
+
+TEST_F(MessageBox, ClickOnOkClosesIt) {
+    ShowAndAct([](SDL_Window* box) {
+        int x, y, w, h;
+        SDL_GetWindowPosition(box, &x, &y);
+        SDL_GetWindowSize(box, &w, &h);
+        CloseWith("mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 24) + " click 1");
+    });
+    EXPECT_FALSE(application.Terminated());
+}
+
+TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
+    ShowAndAct([](SDL_Window* box) {
+        int x, y, w, h;
+        SDL_GetWindowPosition(box, &x, &y);
+        SDL_GetWindowSize(box, &w, &h);
+        EXPECT_EQ(x + w / 2, 1920 / 2);
+        EXPECT_EQ(y + h / 2, 1080 / 2);
+        EXPECT_EQ(std::string(SDL_GetWindowTitle(box)), "Pomuru");
+        CloseWith("key space a Left Escape");
+    });
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_TRUE(form->Keys.empty());
+}
+
+TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
+    const int paintsBefore = form->Paints;
+    ShowAndAct([this](SDL_Window*) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = form->WindowId();
+        event.key.keysym.sym = SDLK_LEFT;
+        SDL_PushEvent(&event);
+        event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = form->WindowId();
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&event);
+        SDL_Delay(100);
+        CloseWith("key Escape");
+    });
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_TRUE(form->Keys.empty());
+    EXPECT_GT(form->Paints, paintsBefore);
+}
+
+TEST_F(MessageBox, TerminatingWhileOpenReturnsAtOnce) {
+    ShowAndAct([](SDL_Window*) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_TRUE(application.Terminated());
+    const Uint64 start = SDL_GetTicks64();
+    ShowMessage("ゲームオーバーです。");  // terminating: no box at all
+    EXPECT_LT(SDL_GetTicks64() - start, 5000u);
+}
+
+}  // namespace
