@@ -69,6 +69,22 @@ void LimitFrameToClose(SDL_Window* window) {
     XFlush(display);
 }
 
+// Where the client area really is on the screen. SDL's own record can lag
+// behind a window manager that re-framed the window (after a border change).
+TPoint ClientPosition(SDL_Window* window) {
+    TPoint position;
+    SDL_GetWindowPosition(window, &position.X, &position.Y);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return position;
+    Display* display = info.info.x11.display;
+    ::Window child;
+    int x = 0, y = 0;
+    if (XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        position = {x, y};
+    return position;
+}
+
 SDL_Rect MonitorBounds(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
@@ -162,9 +178,8 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     if (borderStyle_ != TBorderStyle::bsNone &&
         SDL_GetWindowBordersSize(window_, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0)
         frame = {};  // no window manager: outer and client coincide
-    TPoint position;
+    const TPoint position = ClientPosition(window_);
     TSize size;
-    SDL_GetWindowPosition(window_, &position.X, &position.Y);
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
     const TClientPlacement change = PlaceOuterFrame({left, top}, {width, height}, frame, position, size);
     if (change.Size) {
