@@ -110,17 +110,18 @@ public:
         game::NewStage(state, host);
     }
 
-    // One event through the game's own handler. Returns false for a tick the
-    // timer would not deliver: while disabled, at interval 0, or once the
-    // interval has wrapped past 0 (then it is weeks long).
-    bool Apply(Event e) {
+    // One event through the game's own handler, a key with the modifiers
+    // `held` besides its own. Returns false for a tick the timer would not
+    // deliver: while disabled, at interval 0, or once the interval has
+    // wrapped past 0 (then it is weeks long).
+    bool Apply(Event e, platform::TShiftState held = {}) {
         if (e == Event::Tick) {
             if (!host.TimerEnabled || host.Interval == 0 || host.Interval > game::StartTickInterval) return false;
             game::Timer1Timer(state, host);
             return true;
         }
         std::uint16_t key = 0;
-        platform::TShiftState shift;
+        platform::TShiftState shift = held;
         switch (e) {
             case Event::Left: key = platform::VK_LEFT; break;
             case Event::Right: key = platform::VK_RIGHT; break;

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> ReplayFiles() {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(PROOF_REPLAY_DIR))
+    for (const auto& entry : std::filesystem::directory_iterator(POMURU_REPLAY_DIR))
         if (entry.path().extension() == ".replay") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
