@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/Application.h"
@@ -104,6 +103,31 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// The surface a window's canvas draws on: SDL's window surface itself when
+// it is in the canvas format (X11's usual case), so that a present copies
+// nothing of ours (at 1920 × 1080 that copy was a third of a whole redraw);
+// otherwise `own`, converted at each present. SDL replaces its surface after
+// a resize and frees the old one when the new one is fetched, so what was
+// drawn on `old` is saved first and carried over; new area takes `color`.
+SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* old, SDL_Surface*& own, TColor color) {
+    SDL_Surface* kept = old ? SDL_ConvertSurfaceFormat(old, CanvasPixelFormat, 0) : nullptr;
+    if (own) SDL_FreeSurface(own);
+    own = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface && surface->format->format != CanvasPixelFormat)
+        surface = own = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
+    if (!surface) {
+        SDL_FreeSurface(kept);
+        Fail("cannot create the window's canvas");
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    if (kept) {
+        SDL_BlitSurface(kept, nullptr, surface, nullptr);
+        SDL_FreeSurface(kept);
+    }
+    return surface;
+}
+
 }  // namespace
 
 TForm::TForm(const TFormDesign& design) : borderStyle_(design.BorderStyle), design_(design) {
@@ -131,38 +155,27 @@ TForm::~TForm() {
 
 std::uint32_t TForm::WindowId() const { return SDL_GetWindowID(window_); }
 
-// Match the canvas to the client size, keeping what was drawn; new area
-// takes the form's colour.
+// Match the canvas to the client size.
 void TForm::ResizeCanvas() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (canvasSurface_ && canvasSurface_->w == width && canvasSurface_->h == height) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat);
-    if (!surface) Fail("cannot create the window's canvas");
-    const TColor c = design_.Color;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    if (canvasSurface_) {
-        SDL_BlitSurface(canvasSurface_, nullptr, surface, nullptr);
-        SDL_FreeSurface(canvasSurface_);
-    }
-    canvasSurface_ = surface;
-    canvas_.SetTarget(canvasSurface_);
+    const SDL_Surface* current = canvas_.Target();
+    if (current && current->w == width && current->h == height) return;
+    canvas_.SetTarget(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
 }
 
 void TForm::Present() {
-    // Fetched anew each time: SDL replaces the window surface after a resize.
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target) Fail("cannot get the window surface");
-    if (target->format->format == canvasSurface_->format->format) {
-        const int rows = std::min(target->h, canvasSurface_->h);
-        const auto bytes = static_cast<std::size_t>(std::min(target->w, canvasSurface_->w)) * 4;
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(target->pixels) + y * target->pitch,
-                        static_cast<const std::uint8_t*>(canvasSurface_->pixels) + y * canvasSurface_->pitch, bytes);
-    } else {
-        SDL_BlitSurface(canvasSurface_, nullptr, target, nullptr);
+    ResizeCanvas();  // a resize SDL has seen but we have not handled yet
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (canvasSurface_) {
+            SDL_Surface* target = SDL_GetWindowSurface(window_);
+            if (!target) Fail("cannot get the window surface");
+            SDL_BlitSurface(canvasSurface_, nullptr, target, nullptr);
+        }
+        if (SDL_UpdateWindowSurface(window_) == 0) return;
+        // Resizes that ended at the size we have: SDL dropped its surface all the same.
+        canvas_.SetTarget(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
     }
-    SDL_UpdateWindowSurface(window_);
 }
 
 void TForm::Show() {
