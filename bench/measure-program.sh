@@ -59,7 +59,8 @@ fi
 build=${1:?usage: $0 BUILD_DIR [SECONDS]}
 build=$(cd "$build" && pwd)
 seconds=${2:-30}
-display() { "$root/tests/with-display" "$@"; }
+# The sandbox's missing sound card makes ALSA talk; other errors still show.
+display() { "$root/tests/with-display" "$@" 2> >(grep -v '^ALSA lib' >&2); }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 value() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" "$2"; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }
@@ -75,9 +76,9 @@ printf '   median %.1f ms  (goal <= 100 ms)  %s\n' "$ff" "$(verdict "$ff" 100)"
 echo "== the real game left alone, ${seconds} s, and the loop probe (all at once, each on its own display)"
 ticks600=$(( seconds * 1000 / 600 + 1 )) ticks50=$(( seconds * 1000 / 50 + 1 ))
 display bash "$self" _real-game "$build" "$seconds" >"$tmp/game" &
-display "$build/bench/tick_probe" 600 "$ticks600" redraw >"$tmp/p600" 2>/dev/null &
-display "$build/bench/tick_probe" 50 "$ticks50" empty >"$tmp/p50e" 2>/dev/null &
-display "$build/bench/tick_probe" 50 "$ticks50" redraw >"$tmp/p50r" 2>/dev/null &
+display "$build/bench/tick_probe" 600 "$ticks600" redraw >"$tmp/p600" &
+display "$build/bench/tick_probe" 50 "$ticks50" empty >"$tmp/p50e" &
+display "$build/bench/tick_probe" 50 "$ticks50" redraw >"$tmp/p50r" &
 wait
 
 read -r gcpu gspan gbox grss <"$tmp/game"
@@ -92,8 +93,8 @@ echo "   tick_probe (real loop, window, timer; each tick a whole redraw and pres
 echo "-- idle CPU at the 50 ms tick (goal <= 2 %): tick_probe, the game cannot be set to 50 ms from outside"
 p50e=$(value cpu_percent "$tmp/p50e") p50r=$(value cpu_percent "$tmp/p50r")
 echo "   empty tick handler (the loop and timer alone): $p50e %  $(verdict "$p50e" 2)"
-echo "   each tick a whole redraw and present:          $p50r %  $(verdict "$p50r" 2)"
-echo "-- peak RSS of the real game (/usr/bin/time -v, the ${seconds} s run): $((grss / 1024)) MB ($grss kB)  (goal <= 20 MB)  $(verdict "$grss" 20480)"
+echo "   each tick a whole redraw and present, as the game's tick does: $p50r %  $(verdict "$p50r" 2)"
+echo "-- peak RSS of the real game, windowed (/usr/bin/time -v, the ${seconds} s run): $(awk -v k="$grss" 'BEGIN {printf "%.1f", k / 1024}') MB ($grss kB)  (goal <= 20 MB)  $(verdict "$grss" 20480)"
 echo "-- tick period (tick_probe, steady clock at each OnTimer; goal: median within 1 %, no drift)"
 for f in p600 p50r; do
   interval=$(value interval_ms "$tmp/$f") med=$(value period_median_ms "$tmp/$f")
