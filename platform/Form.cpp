@@ -84,6 +84,39 @@ TPoint ClientPosition(SDL_Window* window) {
     return position;
 }
 
+// Whether a window manager frames our windows (it announces itself on the
+// root window).
+bool WindowManagerRunning(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &count, &remaining, &data) == Success &&
+                       count > 0;
+    if (data) XFree(data);
+    return found;
+}
+
+// A window manager frames a window that gets its border back a moment later;
+// wait for that (a quarter second at most) so the frame can be placed now.
+void AwaitFrame(SDL_Window* window) {
+    if (!WindowManagerRunning(window)) return;
+    const Uint64 giveUp = SDL_GetTicks64() + 250;
+    int top = 0;
+    do {
+        SDL_PumpEvents();  // the frame extents arrive as a property change
+        if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) == 0 && top > 0) return;
+        SDL_Delay(2);
+    } while (SDL_GetTicks64() < giveUp);
+}
+
 SDL_Rect MonitorBounds(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
@@ -187,6 +220,7 @@ void TForm::Show() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+    bounds_ = TRect{left, top, left + width, top + height};
     TFrameExtents frame;
     if (borderStyle_ != TBorderStyle::bsNone &&
         SDL_GetWindowBordersSize(window_, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0)
@@ -209,6 +243,10 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     if (style == TBorderStyle::bsDialog) {
         SDL_SetWindowBordered(window_, SDL_TRUE);
         LimitFrameToClose(window_);
+        // The outer frame asked for before the border came back was placed
+        // as if there were none: place it again around the new frame.
+        AwaitFrame(window_);
+        if (bounds_) SetBounds(bounds_->Left, bounds_->Top, bounds_->Width(), bounds_->Height());
         return;
     }
     // Not SDL_WINDOW_FULLSCREEN_DESKTOP: without a window manager that

@@ -86,6 +86,7 @@ private:
     SDL_Surface* canvasSurface_ = nullptr;
     TCanvas canvas_;
     TBorderStyle borderStyle_;
+    std::optional<TRect> bounds_;  // the outer frame last asked for
     TFormDesign design_;
     bool shownBefore_ = false;
 };

@@ -11,34 +11,55 @@ GAME_STDERR=$tmp/stderr start_game
 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
 sleep 1.5  # the first ticks: the creature drops from (1, 1) onto a floor
 
-# Keys queue while a tone plays (eating one, say): wait for the result.
-await_creature() {  # FILE PATTERN: until "X Y PICTURE" matches, 3 s at most
-  for _ in $(seq 15); do
-    read_field "$1"; read -r x y pic < <(creature "$1") || true
-    [[ "$x $y $pic" =~ $2 ]] && return 0
-    sleep 0.2
+# The mantis may catch the creature before the script is through (a real
+# game on a random stage): then the run says so and is tried again.
+caught() { echo "caught by the mantis: trying again"; exit 3; }
+
+# Read the field until the creature is held (a Block below or a thread
+# above), so no tick can move it; sets x, y, pic and the field's rows in $1.
+settle() {
+  for _ in $(seq 30); do
+    read_field "$1"
+    read -r x y pic < <(creature "$1") || caught
+    [ "$(cell "$1" "$x" $((y + 1)))" = "#" ] || [ "$(cell "$1" "$x" $((y - 1)))" = "|" ] && return 0
+    sleep 0.15
   done
-  cat "$1"; return 1
+  fail "the creature never came to rest"
 }
+cell() { local row; row=$(sed -n "$(($3 + 1))p" "$1"); echo "${row:$2:1}"; }  # FILE X Y
 
-press Left
-await_creature "$tmp/f1" '^1 [0-9]+ POMURU1$' || fail "after Left against the wall: $x $y $pic"
+# Left and Right step unless a Block is beside, turn either way, and keys
+# queued behind a tone (eating, say) are all acted on.
+for key in Left Right Right Left Right; do
+  settle "$tmp/f"
+  case $key in Left) to=$((x - 1)) want=POMURU1 ;; Right) to=$((x + 1)) want=POMURU2 ;; esac
+  [ "$(cell "$tmp/f" "$to" "$y")" = "#" ] && to=$x
+  press "$key"
+  settle "$tmp/f"
+  [ "$x $pic" = "$to $want" ] || fail "$key: creature at $x $y $pic, not in column $to showing $want"
+done
 
-press Right Right Right
-await_creature "$tmp/f2" '^4 [0-9]+ POMURU2$' || fail "after three Rights: $x $y $pic"
-
-press Up
-await_creature "$tmp/f3" '^4 [0-9]+ POMURU3$' || fail "after Up: $x $y $pic"
-above=$(sed -n "${y}p" "$tmp/f3"); above=${above:$x:1}
-[ "$above" = "|" ] || { cat "$tmp/f3"; fail "after Up no thread above but '$above'"; }
+# Up under a hole in the floor above: a thread up through it, and the
+# creature hangs from it; the next Up climbs one cell with its tone and is
+# still held by the thread above. (Under a whole floor the thread is one
+# cell long, and after the climb the creature drops back at the next tick.)
+open_above() { [ "$(cell "$tmp/f" "$x" $((y - 1)))$(cell "$tmp/f" "$x" $((y - 2)))" = ".." ]; }
+for key in $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18)); do
+  open_above && break
+  press "$key"; settle "$tmp/f"
+done
+open_above || fail "no hole above the creature's floor"
 hang=$y
+press Up
+settle "$tmp/f"
+[ "$y $pic $(cell "$tmp/f" "$x" $((y - 1)))" = "$hang POMURU3 |" ] || { cat "$tmp/f"; fail "after Up: $x $y $pic"; }
 
 before=$(stat -c %s "$tmp/audio.raw")
 press Up
-await_creature "$tmp/f4" "^4 $((hang - 1)) POMURU3\$" || fail "Up did not climb: row $y, hanging at $hang"
-sleep 0.3  # the disk driver writes in real time
+settle "$tmp/f"
+[ "$y $pic" = "$((hang - 1)) POMURU3" ] || fail "Up did not climb: $x $y $pic, hanging at row $hang"
 
-# The climb's tone: 50 Hz for 80 ms, somewhere after the mark.
+# The climb's tone: 50 Hz for 80 ms, recorded after the mark.
 python3 - "$tmp/audio.raw" "$before" <<'PY' || fail "no 50 Hz tone of 80 ms recorded"
 import struct, sys
 data = open(sys.argv[1], "rb").read()[int(sys.argv[2]) // 2 * 2:]

@@ -13,6 +13,9 @@ start_game() {
     sleep 0.05
   done
   [ -n "$GAME_WID" ] || { echo "no game window appeared" >&2; return 1; }
+  # Without a window manager the keyboard follows the pointer: keep it over
+  # the game, as a player's would be.
+  xdotool mousemove 500 300
 }
 
 # The window's client area on the screen: prints "x y width height".
@@ -63,4 +66,4 @@ read_field() {
 creature() { sed -n 's/^creature //p' "$1"; }
 
 # Press keys in the game's window (xdotool key names), one event each.
-press() { xdotool key --delay 60 "$@"; }
+press() { xdotool key --delay 60 "$@"; sleep 0.4; }  # time to act, tones included
