@@ -168,12 +168,7 @@ TEST_P(KeyScript, EndsWhereExpected) {
     EXPECT_EQ(host.Frames.size(), c.keys.size()) << "every key redraws once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyScript, ::testing::ValuesIn(KeyCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyScript, ::testing::ValuesIn(KeyCases), testing_support::CaseName());
 
 TEST(FormKeyDown, AltEnterFlipsTheLayoutAndIsConsumed) {
     struct Case { TShiftState shift; bool flips; };

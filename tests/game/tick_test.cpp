@@ -123,11 +123,7 @@ TEST_P(Tick, MovesTheMantisAsExpected) {
     EXPECT_EQ(host.Frames.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pursuit, Tick, ::testing::ValuesIn(TickCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pursuit, Tick, ::testing::ValuesIn(TickCases), testing_support::CaseName());
 
 TEST(Tick, TheDrawIsTwoHalfTheTimeAndOneOrThreeAQuarterEach) {
     // Mantis on a floor, creature higher, standing and not hanging: the

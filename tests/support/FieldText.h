@@ -5,6 +5,7 @@
 // Rows not given, below the last one, are all Block.
 #pragma once
 
+#include <cctype>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,5 +49,17 @@ inline std::vector<std::string> RowsOf(const game::TField& field, int rowCount =
     }
     return rows;
 }
+
+// A table case's description as a test name: letters and digits kept, the
+// rest underscores ("up under a block" -> "up_under_a_block").
+struct CaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    }
+};
 
 }  // namespace testing_support
