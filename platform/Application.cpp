@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,18 @@ XErrorHandler defaultXErrorHandler = nullptr;
 int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow) return 0;
     return defaultXErrorHandler ? defaultXErrorHandler(display, error) : 0;
+}
+
+// With no sound card ALSA prints each failed look-up on stderr while SDL
+// searches for an audio device; the tones are merely silent then. ALSA is
+// loaded by SDL at run time, so quieten it the same way, where it exists
+// (it stays loaded for SDL).
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietenAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsa);
 }
 
 // The face named by the window's design, then free faces of the same kind.
@@ -102,13 +115,14 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     if (TTF_Init() != 0) throw EPlatformError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     ttfStarted_ = true;
 
-    // A bad or missing audio driver only makes the tones silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) OpenToneDevice();
-
     std::vector<std::string_view> shown(texts.begin(), texts.end());
     shown.push_back(MessageBoxButtonText);
     shown.push_back(title_);
     SetFontFile(ChooseFontFile(PreferredFaces, shown));
+
+    // A bad or missing audio driver only makes the tones silent.
+    QuietenAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) OpenToneDevice();
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {
