@@ -300,6 +300,36 @@ TEST_P(Loop, TicksUntilClosedThenDestroys) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, Loop, testing::Values("WindowClose", "SIGTERM"));
 
+// At interval 0 the timer, though enabled, never ticks; the loop still runs
+// and keys still arrive.
+TEST_F(MainWindow, IntervalZeroGivesNoTicksWhileKeysStillArrive) {
+    int ticks = 0;
+    form->Timer1.SetInterval(0);
+    form->Timer1.SetEnabled(true);
+    form->Timer1.OnTimer = [&] { ++ticks; };
+    const std::uint32_t window = form->WindowId();
+    auto push = [](Uint32, void* param) -> Uint32 {
+        SDL_Event& event = *static_cast<SDL_Event*>(param);
+        SDL_PushEvent(&event);
+        return 0;
+    };
+    SDL_Event key{}, close{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = window;
+    key.key.keysym.sym = SDLK_LEFT;
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = window;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    const SDL_TimerID keyLater = SDL_AddTimer(200, push, &key);
+    const SDL_TimerID closeLater = SDL_AddTimer(400, push, &close);
+    application.Run();
+    SDL_RemoveTimer(keyLater);
+    SDL_RemoveTimer(closeLater);
+    EXPECT_EQ(ticks, 0);
+    ASSERT_EQ(form->Keys.size(), 1u);
+    EXPECT_EQ(form->Keys[0].Key, 37);
+}
+
 // The message box: something outside the box acts once the box is on screen.
 class MessageBox : public MainWindow {
 protected:
