@@ -9,7 +9,7 @@ start_game() {
   for _ in $(seq 200); do
     GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
     [ -n "$GAME_WID" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game exited before showing its window" >&2; return 1; }
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited before showing its window"
     sleep 0.05
   done
   [ -n "$GAME_WID" ] || { echo "no game window appeared" >&2; return 1; }
