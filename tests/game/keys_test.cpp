@@ -43,6 +43,9 @@ const std::vector<std::string> Shaft = {
     "#....P............o#",
 };
 
+// Shown by name in test listings.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 const KeyCase KeyCases[] = {
     {"left into a wall turns, stays and still falls",
      {"####################",

@@ -25,6 +25,9 @@ struct TickCase {
     int playerY;           // where the creature ends
 };
 
+// Shown by name in test listings.
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
 const TickCase TickCases[] = {
     {"same column: no sideways step, picture kept",
      {"####################",
