@@ -122,7 +122,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
 
     // A bad or missing audio driver only makes the tones silent.
     QuietenAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) OpenToneDevice();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {
@@ -139,6 +139,9 @@ void TApplication::Run() {
 
 void TApplication::ProcessOneEvent() {
     TTimer& timer = mainForm_->Timer1;
+    // About to sleep: let the audio device go until the next tone needs it.
+    SDL_PumpEvents();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) CloseToneDevice();
     SDL_Event event;
     bool got;
     if (const auto due = timer.DueAt()) {

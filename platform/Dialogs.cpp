@@ -18,6 +18,7 @@ namespace {
 
 SDL_AudioDeviceID toneDevice = 0;
 SDL_AudioSpec toneSpec{};
+bool noToneDevice = false;  // opening failed once: the tones stay silent
 
 constexpr int ToneRate = 48000;
 constexpr std::int16_t ToneAmplitude = 8000;  // a quarter of full scale
@@ -42,13 +43,14 @@ std::vector<std::int16_t> SquareWave(std::uint32_t frequencyHz, std::uint32_t du
 }  // namespace
 
 void OpenToneDevice() {
-    if (toneDevice != 0) return;
+    if (toneDevice != 0 || noToneDevice || !SDL_WasInit(SDL_INIT_AUDIO)) return;
     SDL_AudioSpec wanted{};
     wanted.freq = ToneRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 1024;
     toneDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &toneSpec, 0);
+    noToneDevice = toneDevice == 0;
     if (toneDevice != 0) SDL_PauseAudioDevice(toneDevice, 0);  // plays silence while nothing is queued
 }
 
@@ -61,6 +63,7 @@ void CloseToneDevice() {
 // keys pressed meanwhile are handled afterwards.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
     const Uint64 start = SDL_GetTicks64();
+    OpenToneDevice();
     if (toneDevice != 0 && frequencyHz > 0) {
         const std::vector<std::int16_t> wave = SquareWave(frequencyHz, durationMs);
         SDL_ClearQueuedAudio(toneDevice);

@@ -10,8 +10,9 @@ namespace platform {
 // device the tone is silent and still takes its duration.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs);
 
-// Open the default audio device for the tones, once audio has started; if
-// there is none the tones stay silent. Close it before SDL quits.
+// The audio device for the tones: Beep opens it when audio has started (if
+// there is none, the tones stay silent for good), and the message loop
+// closes it before it waits, so that between tones no audio thread runs.
 void OpenToneDevice();
 void CloseToneDevice();
 

@@ -54,15 +54,15 @@ press Up
 settle "$tmp/f"
 [ "$y $pic $(cell "$tmp/f" "$x" $((y - 1)))" = "$hang POMURU3 |" ] || { cat "$tmp/f"; fail "after Up: $x $y $pic"; }
 
-before=$(stat -c %s "$tmp/audio.raw")
 press Up
 settle "$tmp/f"
 [ "$y $pic" = "$((hang - 1)) POMURU3" ] || fail "Up did not climb: $x $y $pic, hanging at row $hang"
 
-# The climb's tone: 50 Hz for 80 ms, recorded after the mark.
-python3 - "$tmp/audio.raw" "$before" <<'PY' || fail "no 50 Hz tone of 80 ms recorded"
+# The climb's tone: 50 Hz for 80 ms. The audio device is opened for the
+# tones of one key or tick, so the recording holds that key's tones alone.
+python3 - "$tmp/audio.raw" <<'PY' || fail "no 50 Hz tone of 80 ms recorded"
 import struct, sys
-data = open(sys.argv[1], "rb").read()[int(sys.argv[2]) // 2 * 2:]
+data = open(sys.argv[1], "rb").read()
 s = struct.unpack("<%dh" % (len(data) // 2), data)
 rate = 48000
 loud = [i for i, v in enumerate(s) if abs(v) > 1000]
