@@ -1,0 +1,10 @@
+# The game window closed while a message box is open: a clean exit, status 0.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+GAME_STDERR=$tmp/stderr start_game
+xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+bring_up_box
+"$WMCLOSE" "$GAME_WID"
+await_exit 5
+[ "$STATUS" = 0 ] || fail "closed with the box open: status $STATUS"
+echo "window closed with the box open: status 0"

@@ -1,0 +1,40 @@
+# SIGTERM during play, during a tone and with a message box open: the game
+# ends cleanly with status 0, at the latest once the tone or the box is over.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+
+# During play: at once.
+GAME_STDERR=$tmp/stderr start_game
+sleep 1
+kill -TERM "$GAME_PID"
+await_exit 3
+[ "$STATUS" = 0 ] || fail "SIGTERM in play: status $STATUS"
+echo "SIGTERM during play: status 0"
+
+# During a tone: Up spins a thread, the next ones climb it, each with an
+# 80 ms tone; the signal follows the climbs at once.
+GAME_STDERR=$tmp/stderr start_game
+xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+sleep 1.5
+press Up
+xdotool key --delay 0 Up Up
+kill -TERM "$GAME_PID"
+await_exit 3
+[ "$STATUS" = 0 ] || fail "SIGTERM during a tone: status $STATUS"
+echo "SIGTERM during a tone: status 0"
+
+# With a box open: now, or once the player closes the box.
+GAME_STDERR=$tmp/stderr start_game
+xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+bring_up_box
+kill -TERM "$GAME_PID"
+await_exit 2
+when="at once"
+if [ "$STATUS" = none ]; then
+  xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+  xdotool key Return
+  await_exit 3
+  when="when the box was closed"
+fi
+[ "$STATUS" = 0 ] || fail "SIGTERM with the box open: status $STATUS"
+echo "SIGTERM with a box open: status 0, $when"
