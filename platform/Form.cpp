@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -84,6 +85,35 @@ TPoint ClientPosition(SDL_Window* window) {
     return position;
 }
 
+// A 32-bit property of an X window as longs, or nothing where it is unset.
+std::vector<long> WindowProperty(Display* display, ::Window window, const char* name, long count) {
+    std::vector<long> values;
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == None) return values;
+    Atom type;
+    int format;
+    unsigned long items, remaining;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, atom, 0, count, False, AnyPropertyType, &type, &format, &items,
+                           &remaining, &data) == Success &&
+        format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+    if (data) XFree(data);
+    return values;
+}
+
+// The window manager's frame around the client, read from the window itself
+// each time: SDL's own copy can miss the change when the border comes back.
+// Without a window manager there is no frame.
+TFrameExtents FrameExtents(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    const std::vector<long> e = WindowProperty(info.info.x11.display, info.info.x11.window, "_NET_FRAME_EXTENTS", 4);
+    if (e.size() != 4) return {};
+    return {static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3])};
+}
+
 // Whether a window manager frames our windows (it announces itself on the
 // root window).
 bool WindowManagerRunning(SDL_Window* window) {
@@ -91,17 +121,7 @@ bool WindowManagerRunning(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     Display* display = info.info.x11.display;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) return false;
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
-                                          &type, &format, &count, &remaining, &data) == Success &&
-                       count > 0;
-    if (data) XFree(data);
-    return found;
+    return !WindowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", 1).empty();
 }
 
 // A window manager frames a window that gets its border back a moment later;
@@ -109,10 +129,8 @@ bool WindowManagerRunning(SDL_Window* window) {
 void AwaitFrame(SDL_Window* window) {
     if (!WindowManagerRunning(window)) return;
     const Uint64 giveUp = SDL_GetTicks64() + 250;
-    int top = 0;
     do {
-        SDL_PumpEvents();  // the frame extents arrive as a property change
-        if (SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) == 0 && top > 0) return;
+        if (FrameExtents(window).Top > 0) return;
         SDL_Delay(2);
     } while (SDL_GetTicks64() < giveUp);
 }
@@ -221,10 +239,7 @@ void TForm::Show() {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     bounds_ = TRect{left, top, left + width, top + height};
-    TFrameExtents frame;
-    if (borderStyle_ != TBorderStyle::bsNone &&
-        SDL_GetWindowBordersSize(window_, &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0)
-        frame = {};  // no window manager: outer and client coincide
+    const TFrameExtents frame = borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : FrameExtents(window_);
     const TPoint position = ClientPosition(window_);
     TSize size;
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
