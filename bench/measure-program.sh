@@ -59,8 +59,7 @@ fi
 build=${1:?usage: $0 BUILD_DIR [SECONDS]}
 build=$(cd "$build" && pwd)
 seconds=${2:-30}
-# The sandbox's missing sound card makes ALSA talk; other errors still show.
-display() { "$root/tests/with-display" "$@" 2> >(grep -v '^ALSA lib' >&2); }
+display() { "$root/tests/with-display" "$@"; }  # a virtual display of its own
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 value() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" "$2"; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }

@@ -47,7 +47,7 @@ count_colour() {
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -n "${GAME_STDERR:-}" ] && [ -s "$GAME_STDERR" ] && grep -v "^ALSA lib" "$GAME_STDERR" | sed "s/^/  game: /" >&2
+  [ -n "${GAME_STDERR:-}" ] && [ -s "$GAME_STDERR" ] && sed "s/^/  game: /" "$GAME_STDERR" >&2
   exit 1
 }
 

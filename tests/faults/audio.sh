@@ -14,6 +14,6 @@ for driver in default doesnotexist; do
   read_field "$tmp/after"
   cmp -s "$tmp/before" "$tmp/after" && fail "$driver: nothing moved"
   close_cleanly
-  one_line=$(grep -v '^ALSA lib' "$tmp/stderr" || true)
-  echo "audio driver $driver: played on, closed with 0${one_line:+; said: $one_line}"
+  [ -s "$tmp/stderr" ] && fail "$driver: the game said: $(cat "$tmp/stderr")"
+  echo "audio driver $driver: played on silently, closed with 0"
 done

@@ -42,7 +42,7 @@ close_cleanly() {
 # The program's own words on stderr ($1) are one line starting "pomuru:" that
 # mentions $2. (alsa-lib prints its own lines when there is no sound card.)
 one_clear_line() {
-  local own; own=$(grep -v '^ALSA lib' "$1" || true)
+  local own; own=$(cat "$1")
   [ "$(printf '%s\n' "$own" | grep -c .)" = 1 ] || fail "stderr is not one line: $own"
   [[ $own == pomuru:* && $own == *"$2"* ]] || fail "unclear message: $own"
 }

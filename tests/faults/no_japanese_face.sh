@@ -11,4 +11,4 @@ status=0
 FONTCONFIG_FILE=$tmp/fonts.conf timeout -s KILL 20 "$POMURU" 2>"$tmp/stderr" || status=$?
 one_clear_line "$tmp/stderr" font
 [ "$status" = 1 ] || fail "status $status, not 1"
-echo "no Japanese face: status 1: $(grep -v '^ALSA lib' "$tmp/stderr")"
+echo "no Japanese face: status 1: $(cat "$tmp/stderr")"
