@@ -55,9 +55,5 @@ done
 [ -n "$back" ] || fail "the window stayed at $fx $fy after being moved"
 
 # Closed as the frame's close button does, the game ends with status 0.
-"$WMCLOSE" "$GAME_WID"
-status=0
-for _ in $(seq 100); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
-wait "$GAME_PID" || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_cleanly
 echo "first screen OK"

@@ -77,17 +77,15 @@ sys.exit(0 if abs(length_ms - 80) < 5 and abs(freq - 50) < 3 else 1)
 PY
 
 # Full screen: borderless, covering the monitor, field in the left four fifths.
+[ -z "$(box_window)" ] || caught
 press alt+Return
-sleep 0.5
-read -r fx fy fw fh < <(frame_geometry)
-[ "$fx $fy $fw $fh" = "0 0 1920 1080" ] || fail "full screen at $fx $fy $fw $fh"
+wait_for '[ "$(frame_geometry)" = "0 0 1920 1080" ]' 4 || fail "full screen at $(frame_geometry)"
 kill -STOP "$GAME_PID"; shoot "$tmp/full.png"; kill -CONT "$GAME_PID"
 [ "$(count_colour "$tmp/full.png" 0 0 1536 46 red)" -gt 20000 ] || fail "no bricks along the top of the stretched field"
 [ "$(count_colour "$tmp/full.png" 1536 0 10 1080 black)" -eq 10800 ] || fail "the panel's margin is not black"
 [ "$(count_colour "$tmp/full.png" 1546 300 374 40 white)" -gt 50 ] || fail "no score in the full-screen panel"
 
+[ -z "$(box_window)" ] || caught
 press alt+Return
-sleep 0.5
-read -r fx fy fw fh < <(frame_geometry)
-[ "$fx $fy $fw $fh" = "100 100 800 518" ] || fail "back from full screen at $fx $fy $fw $fh"
+wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 4 || fail "back from full screen at $(frame_geometry)"
 echo "keys OK"

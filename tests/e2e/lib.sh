@@ -36,9 +36,6 @@ frame_geometry() {
 # Screenshot of the whole screen into $1 (PNG).
 shoot() { import -window root "$1"; }
 
-# Colour of one screen pixel as "r,g,b" (0 … 255) from a screenshot.
-pixel() { convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:; }
-
 # How many pixels of a region are of one colour: count FILE X Y W H COLOUR.
 count_colour() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$6" -fill white -opaque "$6" \
@@ -67,3 +64,49 @@ creature() { sed -n 's/^creature //p' "$1"; }
 
 # Press keys in the game's window (xdotool key names), one event each.
 press() { xdotool key --delay 60 "$@"; sleep 0.4; }  # time to act, tones included
+
+# wait_for CONDITION SECONDS: true once the shell condition holds.
+wait_for() {
+  local end=$(( $(date +%s%N) + $2 * 1000000000 ))
+  while [ "$(date +%s%N)" -lt "$end" ]; do eval "$1" && return 0; sleep 0.05; done
+  eval "$1"
+}
+
+# The message box's window, if one is open.
+box_window() { xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | grep -vx "$GAME_WID" | head -n 1 || true; }
+
+# Close a box the mantis brought up, so that keys go to the game again.
+close_box() {
+  local box; box=$(box_window)
+  [ -n "$box" ] || return 0
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_for '[ -z "$(box_window)" ]' 5 || fail "the box did not close"
+  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+}
+
+# Sets STATUS to the game's exit status once it ends, within $1 seconds
+# (default 5), or to "none" if it is still running then.
+await_exit() {
+  STATUS=none
+  wait_for "! kill -0 $GAME_PID 2>/dev/null" "${1:-5}" || return 0
+  STATUS=0; wait "$GAME_PID" || STATUS=$?
+}
+
+# Close the window as the frame's close button does; the game must end with 0.
+close_cleanly() {
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game died"
+  "$WMCLOSE" "$GAME_WID"
+  await_exit
+  [ "$STATUS" = 0 ] || fail "closing the window: exit status $STATUS"
+}
+
+# Walk the creature back and forth, dropping through holes, until the mantis
+# catches it (or the stage is cleared): sets BOX to the message box's window.
+bring_up_box() {
+  ( while :; do xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18)); done ) &
+  local sweep=$!
+  wait_for '[ -n "$(box_window)" ]' 90 || { kill "$sweep"; fail "no message box within 90 s of play"; }
+  kill "$sweep"; wait "$sweep" 2>/dev/null || true
+  BOX=$(box_window)
+}

@@ -5,24 +5,12 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
-trap 'kill $SWEEP_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 GAME_STDERR=$tmp/stderr start_game
 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
-( while :; do
-    xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18))
-  done ) &
-SWEEP_PID=$!
-
-box=
-for _ in $(seq 600); do
-  box=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | grep -vx "$GAME_WID" | head -n 1) || true
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-kill "$SWEEP_PID"; wait "$SWEEP_PID" 2>/dev/null || true
-[ -n "$box" ] || fail "no message box within a minute of play"
-
+bring_up_box
+box=$BOX
 sleep 0.3
 read -r bx by bw bh < <(client_geometry "$box")
 shoot "$tmp/box.png"
@@ -37,13 +25,7 @@ colours=$(convert "$tmp/box-only.png" -format '%k' info:)
 read_field "$tmp/a"; sleep 1.3; read_field "$tmp/b"
 cmp -s "$tmp/a" "$tmp/b" || fail "the game moved while the box was open"
 
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | grep -qx "$box" || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | grep -qx "$box" || fail "Enter did not close the box"
+close_box
 sleep 0.2
 read_field "$tmp/c"
 grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/c" || grep -q '^mantis 1[67] 13' "$tmp/c" || fail "no new stage after the box"
