@@ -118,7 +118,10 @@ public:
     bool Closed() const { return closed_; }
     void Close() { closed_ = true; }
 
-    void FormKeyDown(std::uint16_t& Key, TShiftState) override {
+    // Alt+Enter is the game's full-screen switch, not OK: pressed just as the
+    // mantis strikes, it must not dismiss the box before it is read.
+    void FormKeyDown(std::uint16_t& Key, TShiftState Shift) override {
+        if (Shift.Alt) return;
         if (Key == VK_RETURN || Key == VK_ESCAPE) closed_ = true;
     }
 

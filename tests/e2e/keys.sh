@@ -9,7 +9,18 @@ trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || tr
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$tmp/audio.raw
 GAME_STDERR=$tmp/stderr start_game
 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
-sleep 1.5  # the first ticks: the creature drops from (1, 1) onto a floor
+
+# Full screen: borderless, covering the monitor, field in the left four fifths.
+# Checked first, while the mantis is far off: it starts 17 columns from the
+# creature and steps one column a tick, so no capture (and no box to take the
+# keys) can come within the first 10 s.
+switch_to "0 0 1920 1080" 4
+kill -STOP "$GAME_PID"; shoot "$tmp/full.png"; kill -CONT "$GAME_PID"
+[ "$(count_colour "$tmp/full.png" 0 0 1536 46 red)" -gt 20000 ] || fail "no bricks along the top of the stretched field"
+[ "$(count_colour "$tmp/full.png" 1536 0 10 1080 black)" -eq 10800 ] || fail "the panel's margin is not black"
+[ "$(count_colour "$tmp/full.png" 1546 300 374 40 white)" -gt 50 ] || fail "no score in the full-screen panel"
+
+switch_to "100 100 800 518" 4
 
 # The mantis may catch the creature before the script is through (a real
 # game on a random stage): then the run says so and is tried again.
@@ -17,8 +28,10 @@ caught() { echo "caught by the mantis: trying again"; exit 3; }
 
 # Read the field until the creature is held (a Block below or a thread
 # above), so no tick can move it; sets x, y, pic and the field's rows in $1.
+# A box on the screen means a capture: the keys went to it, not the game.
 settle() {
   for _ in $(seq 30); do
+    [ -z "$(box_window)" ] || caught
     read_field "$1"
     read -r x y pic < <(creature "$1") || caught
     [ "$(cell "$1" "$x" $((y + 1)))" = "#" ] || [ "$(cell "$1" "$x" $((y - 1)))" = "|" ] && return 0
@@ -76,16 +89,4 @@ print("tone: %.1f ms at %.1f Hz" % (length_ms, freq))
 sys.exit(0 if abs(length_ms - 80) < 5 and abs(freq - 50) < 3 else 1)
 PY
 
-# Full screen: borderless, covering the monitor, field in the left four fifths.
-[ -z "$(box_window)" ] || caught
-press alt+Return
-wait_for '[ "$(frame_geometry)" = "0 0 1920 1080" ]' 4 || fail "full screen at $(frame_geometry)"
-kill -STOP "$GAME_PID"; shoot "$tmp/full.png"; kill -CONT "$GAME_PID"
-[ "$(count_colour "$tmp/full.png" 0 0 1536 46 red)" -gt 20000 ] || fail "no bricks along the top of the stretched field"
-[ "$(count_colour "$tmp/full.png" 1536 0 10 1080 black)" -eq 10800 ] || fail "the panel's margin is not black"
-[ "$(count_colour "$tmp/full.png" 1546 300 374 40 white)" -gt 50 ] || fail "no score in the full-screen panel"
-
-[ -z "$(box_window)" ] || caught
-press alt+Return
-wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 4 || fail "back from full screen at $(frame_geometry)"
 echo "keys OK"

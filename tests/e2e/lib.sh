@@ -72,6 +72,19 @@ wait_for() {
   eval "$1"
 }
 
+# Alt+Enter, then wait up to $2 seconds for the outer frame "$1" (as
+# frame_geometry prints it). A capture just before the key brings up a box
+# that takes it: then the box is closed and the key pressed again.
+switch_to() {
+  for _ in 1 2 3; do
+    close_box
+    press alt+Return
+    wait_for "[ \"\$(frame_geometry)\" = '$1' ]" "$2" && return 0
+    [ -n "$(box_window)" ] || break
+  done
+  fail "after Alt+Enter the window is at $(frame_geometry), not $1"
+}
+
 # The message box's window, if one is open.
 box_window() { xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | grep -vx "$GAME_WID" | head -n 1 || true; }
 

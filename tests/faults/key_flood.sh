@@ -12,11 +12,8 @@ xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
 # Keys are handled in order: once an Alt+Enter sent after other keys has
 # switched to full screen and back, every key before it has been handled.
 round_trip() {
-  close_box
-  press alt+Return
-  wait_for '[ "$(frame_geometry)" = "0 0 1920 1080" ]' 60 || fail "keys not drained within 60 s"
-  press alt+Return
-  wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 10 || fail "not back in the window"
+  switch_to "0 0 1920 1080" 60
+  switch_to "100 100 800 518" 10
 }
 sleep 1
 round_trip  # both layouts' buffers made before the first measure

@@ -9,10 +9,7 @@ GAME_STDERR=$tmp/stderr start_game
 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
 
 for i in $(seq "$count"); do
-  close_box
-  press alt+Return
-  if [ $((i % 2)) = 1 ]; then want="0 0 1920 1080"; else want="100 100 800 518"; fi
-  wait_for "[ \"\$(frame_geometry)\" = '$want' ]" 4 || fail "toggle $i: window at $(frame_geometry), not $want"
+  if [ $((i % 2)) = 1 ]; then switch_to "0 0 1920 1080" 4; else switch_to "100 100 800 518" 4; fi
 done
 echo "$count toggles, each in place"
 close_cleanly

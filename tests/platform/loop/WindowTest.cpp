@@ -412,6 +412,17 @@ TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
     EXPECT_TRUE(form->Keys.empty());
 }
 
+// Alt+Enter is the game's full-screen switch: it must not answer the box.
+TEST_F(MessageBox, StaysOpenUnderAltEnter) {
+    ShowAndAct([this](SDL_Window*) {
+        Shell("xdotool key alt+Return alt+KP_Enter alt+Escape");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(returned) << "the box closed";
+        CloseWith("key Escape");
+    });
+    EXPECT_FALSE(application.Terminated());
+}
+
 TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
     const int paintsBefore = form->Paints;
     ShowAndAct([this](SDL_Window*) {
