@@ -18,6 +18,15 @@ start_game() {
   xdotool mousemove 500 300
 }
 
+# Give the game the keyboard before typing. SDL takes up a new focus 200 ms
+# late, at the first wake after that (the next tick at the latest), and then
+# syncs its modifiers with the keyboard as it is at that moment: a chord typed
+# at machine speed in between can lose its Alt. (A player holds Alt longer.)
+focus_game() {
+  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+  sleep 0.9
+}
+
 # The window's client area on the screen: prints "x y width height".
 client_geometry() {
   xwininfo -id "${1:-$GAME_WID}" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -95,7 +104,7 @@ close_box() {
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return
   wait_for '[ -z "$(box_window)" ]' 5 || fail "the box did not close"
-  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+  focus_game
 }
 
 # Sets STATUS to the game's exit status once it ends, within $1 seconds

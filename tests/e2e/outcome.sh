@@ -8,7 +8,7 @@ tmp=$(mktemp -d)
 trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 bring_up_box
 box=$BOX
 sleep 0.3

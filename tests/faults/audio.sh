@@ -6,7 +6,7 @@ set -euo pipefail
 for driver in default doesnotexist; do
   if [ "$driver" = default ]; then unset SDL_AUDIODRIVER; else export SDL_AUDIODRIVER=$driver; fi
   GAME_STDERR=$tmp/stderr start_game
-  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+  focus_game
   sleep 1.5
   read_field "$tmp/before"
   press Up Up Up Right Right Left

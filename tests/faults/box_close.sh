@@ -2,7 +2,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 bring_up_box
 "$WMCLOSE" "$GAME_WID"
 await_exit 5

@@ -8,7 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$GAME_PID/status"; }
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 # Keys are handled in order: once an Alt+Enter sent after other keys has
 # switched to full screen and back, every key before it has been handled.
 round_trip() {

@@ -14,7 +14,7 @@ echo "SIGTERM during play: status 0"
 # During a tone: Up spins a thread, the next ones climb it, each with an
 # 80 ms tone; the signal follows the climbs at once.
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 sleep 1.5
 press Up
 xdotool key --delay 0 Up Up
@@ -25,7 +25,7 @@ echo "SIGTERM during a tone: status 0"
 
 # With a box open: now, or once the player closes the box.
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 bring_up_box
 kill -TERM "$GAME_PID"
 await_exit 2

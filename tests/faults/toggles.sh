@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 count=$1
 GAME_STDERR=$tmp/stderr start_game
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 
 for i in $(seq "$count"); do
   if [ $((i % 2)) = 1 ]; then switch_to "0 0 1920 1080" 4; else switch_to "100 100 800 518" 4; fi

@@ -9,7 +9,7 @@ POMURU=valgrind
 start_game --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect \
   --errors-for-leak-kinds=definite,indirect --suppressions="$(dirname "$0")/valgrind.supp" \
   --log-file="$tmp/memcheck.log" "$game" || { cat "$tmp/memcheck.log" >&2; exit 1; }
-xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
+focus_game
 sleep 3  # a few ticks
 press Left Right Right Up Up Down space
 sleep 2
