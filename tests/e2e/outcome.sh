@@ -25,9 +25,18 @@ colours=$(convert "$tmp/box-only.png" -format '%k' info:)
 read_field "$tmp/a"; sleep 1.3; read_field "$tmp/b"
 cmp -s "$tmp/a" "$tmp/b" || fail "the game moved while the box was open"
 
-close_box
-sleep 0.2
-read_field "$tmp/c"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/c" || grep -q '^mantis 1[67] 13' "$tmp/c" || fail "no new stage after the box"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_for '[ -z "$(box_window)" ]' 5 || fail "Enter did not close the box"
+# A new stage: the creature back in the top left corner and the mantis in
+# the bottom right one, each at most two ticks away. (The old stage ended
+# with the two in one cell, or with every fruit eaten.)
+new_stage() {
+  read_field "$tmp/c"
+  read -r cx cy _ < <(creature "$tmp/c") || return 1
+  read -r mx my _ < <(sed -n 's/^mantis //p' "$tmp/c") || return 1
+  [ "$cx" = 1 ] && [ "$cy" -le 3 ] && [ "$mx" -ge 16 ] && [ "$my" -ge 11 ]
+}
+wait_for new_stage 1 || { cat "$tmp/c"; fail "no new stage after the box"; }
 kill -0 "$GAME_PID" || fail "the game ended"
 echo "outcome OK"
