@@ -360,6 +360,16 @@ protected:
         SDL_DelEventWatch(&MessageBox::Watch, this);
         ASSERT_NE(boxId.load(), 0u) << "no box was shown";
     }
+    // SDL takes up a new keyboard focus 200 ms late, at its next wake, and
+    // then syncs the modifiers with the keyboard: a chord typed across that
+    // moment can lose its Alt, and keys before it go to the old window.
+    static void AwaitFocus() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     static int Watch(void* self, SDL_Event* event) {
         auto* test = static_cast<MessageBox*>(self);
         if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
@@ -415,6 +425,7 @@ TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
 // Alt+Enter is the game's full-screen switch: it must not answer the box.
 TEST_F(MessageBox, StaysOpenUnderAltEnter) {
     ShowAndAct([this](SDL_Window*) {
+        AwaitFocus();
         Shell("xdotool key alt+Return alt+KP_Enter alt+Escape");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(returned) << "the box closed";
