@@ -3,13 +3,18 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
+# After SIGTERM the game ends within $2 seconds with status 0; $1 says when.
+ends_cleanly() {
+  await_exit "$2"
+  [ "$STATUS" = 0 ] || fail "SIGTERM $1: status $STATUS"
+  echo "SIGTERM $1: status 0"
+}
+
 # During play: at once.
 GAME_STDERR=$tmp/stderr start_game
 sleep 1
 kill -TERM "$GAME_PID"
-await_exit 3
-[ "$STATUS" = 0 ] || fail "SIGTERM in play: status $STATUS"
-echo "SIGTERM during play: status 0"
+ends_cleanly "during play" 3
 
 # During a tone: Up spins a thread, the next ones climb it, each with an
 # 80 ms tone; the signal follows the climbs at once.
@@ -19,9 +24,7 @@ sleep 1.5
 press Up
 xdotool key --delay 0 Up Up
 kill -TERM "$GAME_PID"
-await_exit 3
-[ "$STATUS" = 0 ] || fail "SIGTERM during a tone: status $STATUS"
-echo "SIGTERM during a tone: status 0"
+ends_cleanly "during a tone" 3
 
 # With a box open: now, or once the player closes the box.
 GAME_STDERR=$tmp/stderr start_game
