@@ -1,7 +1,8 @@
 #include "app/Unit1.h"
 
 #include "game/Rules.h"
-#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/Tones.h"
 
 // The game in progress, for the whole run.
 static game::GameState Game;

@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/Tones.h"
 #include "platform/Font.h"
 #include "platform/Form.h"
 

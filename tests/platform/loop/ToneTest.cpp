@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platform/Tones.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/Tones.h"
 #include "platform/Form.h"
 
 using namespace platform;
