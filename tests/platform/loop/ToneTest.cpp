@@ -27,11 +27,11 @@ class AudioOn {
 public:
     explicit AudioOn(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (started_) platform::OpenToneDevice();
+        platform::StartTones();
+        started_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     }
     ~AudioOn() {
-        platform::CloseToneDevice();
+        platform::StopTones();
         SDL_Quit();
     }
     bool Started() const { return started_; }
