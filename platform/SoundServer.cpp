@@ -20,12 +20,13 @@ constexpr pa_usec_t Latency = 20'000;
 // sound in the stream, so a sequence plays without a gap. It also takes the
 // place of what a running sink has already mixed when a stream starts (the
 // start of the first tone would otherwise be lost).
-constexpr pa_usec_t Lead = 20'000;
+constexpr pa_usec_t Lead = 40'000;
 constexpr pa_usec_t RetryEvery = 250'000;  // while the server is gone; a failed try costs well under a millisecond
-// After the last tone of a sequence the stream gets a tail of silence
-// (PipeWire holds back the end of a stream's data until more follows), and
-// is corked once that has long played out.
-constexpr pa_usec_t TailAfter = 5'000;
+// Every tone is followed by a little silence, which the next tone of a
+// sequence overwrites: PipeWire holds back the end of a stream's data until
+// more follows, and this way that is never the end of a tone.
+constexpr pa_usec_t Tail = 10'000;
+// Corked this long after the last tone by the clock, long played out.
 constexpr pa_usec_t CorkAfter = 250'000;
 
 // Everything below belongs to the main loop's thread; the game's thread
@@ -34,8 +35,7 @@ pa_threaded_mainloop* loop = nullptr;
 pa_context* context = nullptr;
 pa_stream* stream = nullptr;
 pa_time_event* retry = nullptr;
-pa_time_event* idleTimer = nullptr;
-bool tailed = true;
+pa_time_event* corkTimer = nullptr;
 enum class State { Connecting, Ready, Gone, Absent } state = State::Connecting;
 bool everReady = false;
 bool relied = false;  // the game plays its tones here, whatever happens next
@@ -83,22 +83,19 @@ void Failed() {
     state = State::Absent;  // never reached: the tones go another way
 }
 
-void WriteSilence() {
-    const std::vector<std::int16_t> silence(pa_usec_to_bytes(Lead, &Spec) / sizeof(std::int16_t));
-    pa_stream_write(stream, silence.data(), silence.size() * sizeof silence[0], nullptr, 0, PA_SEEK_RELATIVE);
+void Write(const std::int16_t* samples, std::size_t count, std::int64_t offset = 0) {
+    pa_stream_write(stream, samples, count * sizeof samples[0], nullptr, offset, PA_SEEK_RELATIVE);
 }
 
-// No tone followed the last one: the tail, then the cork. Corked, the stream
-// costs neither the game nor the server anything, and an idle server can
-// suspend its sink.
-void OnIdle(pa_mainloop_api*, pa_time_event* timer, const struct timeval*, void*) {
+void WriteSilence(pa_usec_t usec) {
+    const std::vector<std::int16_t> silence(pa_usec_to_bytes(usec, &Spec) / sizeof(std::int16_t));
+    Write(silence.data(), silence.size());
+}
+
+// Played out: corked, the stream costs neither the game nor the server
+// anything, and an idle server can suspend its sink.
+void Cork(pa_mainloop_api*, pa_time_event*, const struct timeval*, void*) {
     if (state != State::Ready || corked) return;
-    if (!tailed) {
-        WriteSilence();
-        tailed = true;
-        RestartIn(timer, CorkAfter);
-        return;
-    }
     pa_operation_unref(pa_stream_cork(stream, 1, nullptr, nullptr));
     corked = true;
 }
@@ -165,7 +162,7 @@ void Connect() {
     }
     pa_threaded_mainloop_lock(loop);
     retry = Api()->time_new(Api(), nullptr, Retry, nullptr);
-    idleTimer = Api()->time_new(Api(), nullptr, OnIdle, nullptr);
+    corkTimer = Api()->time_new(Api(), nullptr, Cork, nullptr);
     StartContext();
     pa_threaded_mainloop_unlock(loop);
     if (pa_threaded_mainloop_start(loop) < 0) state = State::Absent;
@@ -187,7 +184,7 @@ void Disconnect() {
     }
     DropConnection();
     Api()->time_free(retry);
-    Api()->time_free(idleTimer);
+    Api()->time_free(corkTimer);
     pa_threaded_mainloop_unlock(loop);
     pa_threaded_mainloop_stop(loop);
     pa_threaded_mainloop_free(loop);
@@ -219,13 +216,15 @@ bool Play(const std::int16_t* samples, std::size_t count) {
     if (ready) {
         const pa_usec_t now = pa_rtclock_now();
         // Well past the last tone the stream has played out: it starts anew.
-        if (now >= clockEnd + Lead) WriteSilence();
+        // Otherwise the tone takes the place of the last one's tail.
+        const bool anew = now >= clockEnd + Lead;
+        if (anew) WriteSilence(Lead);
         if (corked) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
         corked = false;
-        pa_stream_write(stream, samples, count * sizeof samples[0], nullptr, 0, PA_SEEK_RELATIVE);
+        Write(samples, count, anew ? 0 : -static_cast<std::int64_t>(pa_usec_to_bytes(Tail, &Spec)));
+        WriteSilence(Tail);
         clockEnd = std::max(now, clockEnd) + pa_bytes_to_usec(count * sizeof samples[0], &Spec);
-        tailed = false;
-        RestartIn(idleTimer, clockEnd - now + TailAfter);
+        RestartIn(corkTimer, clockEnd - now + CorkAfter);
     }
     pa_threaded_mainloop_unlock(loop);
     return ready;

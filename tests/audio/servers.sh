@@ -14,17 +14,25 @@ RECORDER=
 
 trap 'stop_recording; stop_server; rm -rf "$tmp"' EXIT
 
-# The server's own processes, as the session starts them. We run as root
-# (so does CI): PulseAudio only warns about that, in its log.
+# The server's own processes, as a desktop session starts them, with the
+# session's D-Bus (without one PulseAudio would launch a bus of its own,
+# which nothing would stop). All in one process group. We run as root (so
+# does CI): PulseAudio only warns about that, in its log.
 _server_session() {
+  local bus=$XDG_RUNTIME_DIR/bus
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" &
+  for _ in $(seq 200); do [ -S "$bus" ] && break; sleep 0.05; done
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
   case $1 in
-    pulseaudio) exec pulseaudio --daemonize=no --exit-idle-time=-1 ;;
+    pulseaudio) pulseaudio --daemonize=no --exit-idle-time=-1 & ;;
     pipewire)
       # WirePlumber and pipewire-pulse need PipeWire's socket first.
-      exec dbus-run-session -- bash -c 'pipewire & for _ in $(seq 200); do
-          [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.05; done
-        wireplumber & pipewire-pulse & wait' ;;
+      pipewire &
+      for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.05; done
+      wireplumber &
+      pipewire-pulse & ;;
   esac
+  wait
 }
 
 start_server() {
@@ -51,7 +59,7 @@ kill_server() {
   kill -KILL -- "-$SERVER_PGID" 2>/dev/null || true
   wait "$SERVER_PGID" 2>/dev/null || true
   SERVER_PGID=
-  rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0.lock"
+  rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0.lock" "$XDG_RUNTIME_DIR/bus"
 }
 
 stop_server() {

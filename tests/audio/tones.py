@@ -16,6 +16,11 @@ argument a sequence played back to back, its tones HZ:MS joined by commas
 (e.g. 800:125,600:125,800:125,1000:125). Tones within a sequence may be at
 most 3 ms apart, and a sequence lasts the sum of its tones within 10 ms.
 Exit status 1 when anything differs; the lines say what.
+
+    tones.py RECORDING --game
+
+checks instead that every tone is one of the game's, complete, and prints
+how many climb tones (50 Hz, 80 ms) there are: "climbs N".
 """
 import struct
 import sys
@@ -100,6 +105,30 @@ def describe(t, previous):
         t["at"], t["hz"], t["ms"], t["fade_in"], t["fade_out"], gap)
 
 
+GAME_TONES = [(50, 80), (1000, 125), (800, 125), (600, 125), (50, 125), (80, 125), (30, 125)]
+
+
+def tone_problems(t, hz, ms, where):
+    problems = []
+    if abs(t["hz"] - hz) > max(1.0, 0.02 * hz):
+        problems.append("%s: %.1f Hz" % (where, t["hz"]))
+    if abs(t["ms"] - ms) > TOLERANCE_MS:
+        problems.append("%s: lasts %.1f ms" % (where, t["ms"]))
+    for side in ("fade_in", "fade_out"):
+        if not FADE_MS[0] <= t[side] <= FADE_MS[1]:
+            problems.append("%s: %s %.1f ms (a click)" % (where, side, t[side]))
+    return problems
+
+
+def check_game(found):
+    problems = []
+    for k, t in enumerate(found):
+        hz, ms = min(GAME_TONES, key=lambda g: abs(g[0] - t["hz"]) / g[0] + abs(g[1] - t["ms"]) / g[1])
+        problems += tone_problems(t, hz, ms, "tone %d (at %.0f ms)" % (k + 1, t["at"]))
+    print("climbs %d" % sum(1 for t in found if not tone_problems(t, 50, 80, "")))
+    return problems
+
+
 def check(found, expected):
     problems = []
     want = [[tuple(int(x) for x in tone.split(":")) for tone in seq.split(",")] for seq in expected]
@@ -110,14 +139,7 @@ def check(found, expected):
     for seq in want:
         got = found[k:k + len(seq)]
         for (hz, ms), t in zip(seq, got):
-            where = "tone %d (%d Hz %d ms)" % (k + 1, hz, ms)
-            if abs(t["hz"] - hz) > max(1.0, 0.02 * hz):
-                problems.append("%s: %.1f Hz" % (where, t["hz"]))
-            if abs(t["ms"] - ms) > TOLERANCE_MS:
-                problems.append("%s: lasts %.1f ms" % (where, t["ms"]))
-            for side in ("fade_in", "fade_out"):
-                if not FADE_MS[0] <= t[side] <= FADE_MS[1]:
-                    problems.append("%s: %s %.1f ms (a click)" % (where, side, t[side]))
+            problems += tone_problems(t, hz, ms, "tone %d (%d Hz %d ms)" % (k + 1, hz, ms))
             k += 1
         for a, b in zip(got, got[1:]):
             if b["at"] - a["end"] > GAP_MS:
@@ -137,7 +159,7 @@ def main():
         print(describe(t, previous))
         previous = t
     if len(sys.argv) > 2:
-        problems = check(found, sys.argv[2:])
+        problems = check_game(found) if sys.argv[2] == "--game" else check(found, sys.argv[2:])
         for p in problems:
             print("FAIL: " + p)
         sys.exit(1 if problems else 0)
