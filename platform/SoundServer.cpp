@@ -21,6 +21,9 @@ constexpr pa_usec_t Latency = 20'000;
 // place of what a running sink has already mixed when a stream starts (the
 // start of the first tone would otherwise be lost).
 constexpr pa_usec_t Lead = 40'000;
+// The first connection waits until the game's first frame is likely up: it
+// costs the server and this process a few ms of CPU.
+constexpr pa_usec_t FirstAfter = 250'000;
 constexpr pa_usec_t RetryEvery = 250'000;  // while the server is gone; a failed try costs well under a millisecond
 // Every tone is followed by a little silence, which the next tone of a
 // sequence overwrites: PipeWire holds back the end of a stream's data until
@@ -163,7 +166,7 @@ void Connect() {
     pa_threaded_mainloop_lock(loop);
     retry = Api()->time_new(Api(), nullptr, Retry, nullptr);
     corkTimer = Api()->time_new(Api(), nullptr, Cork, nullptr);
-    StartContext();
+    RestartIn(retry, FirstAfter);
     pa_threaded_mainloop_unlock(loop);
     if (pa_threaded_mainloop_start(loop) < 0) state = State::Absent;
 }

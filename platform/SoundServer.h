@@ -9,7 +9,7 @@
 
 namespace platform::sound_server {
 
-// Starts connecting in the background and returns at once.
+// Connects in the background, a moment later, and returns at once.
 void Connect();
 // Ends the connection and its thread.
 void Disconnect();
