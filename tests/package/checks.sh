@@ -4,7 +4,8 @@
 set -euo pipefail
 dir=$1 version=$2
 id=io.github.pomuru_game.Pomuru
-deb=$dir/pomuru_${version}_amd64.deb
+changes=$dir/pomuru_${version}_$(dpkg --print-architecture).changes
+deb=${changes%.changes}.deb
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 failed=0
@@ -17,7 +18,7 @@ newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$(dirname "$0")/../..
 [ "$newest" = "$version" ] || fail "the metainfo's newest release is $newest, the project is $version"
 
 echo "== lintian"
-lintian --fail-on error,warning --info --pedantic "$dir/pomuru_${version}_amd64.changes" || fail "lintian"
+lintian --fail-on error,warning --info --pedantic "$changes" || fail "lintian"
 
 echo "== contents"
 dpkg-deb -c "$deb" | tee "$tree/contents"
