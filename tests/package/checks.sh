@@ -33,10 +33,13 @@ grep -q '^-rwxr-xr-x root/root .* ./usr/games/pomuru$' "$tree/contents" || fail 
 echo "== the installed files"
 dpkg-deb -x "$deb" "$tree/root"
 share=$tree/root/usr/share
-desktop-file-validate "$share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# It exits 0 on warnings and hints: fail on any word from it.
+report=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) && [ -z "$report" ] ||
+  fail "desktop-file-validate: $report"
+# --strict: an info, such as a missing content rating, fails too.
+appstreamcli validate --strict --pedantic --no-net "$share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 # The tree: the launchable desktop entry is where the metainfo says.
-appstreamcli validate-tree --no-net "$tree/root" || fail "appstreamcli validate-tree"
+appstreamcli validate-tree --strict --pedantic --no-net "$tree/root" || fail "appstreamcli validate-tree"
 # The menu's icon name finds an icon of each size, as large as its folder says.
 icon=$(sed -n 's/^Icon=//p' "$share/applications/$id.desktop")
 [ "$icon" = "$id" ] || fail "the desktop entry's icon is $icon, not $id"
