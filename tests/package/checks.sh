@@ -14,8 +14,14 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 # One version everywhere: the project, the package and the newest release
 # the software centre shows.
 [ -f "$deb" ] || { echo "FAIL: no $deb (the changelog's version is not the project's $version?)" >&2; exit 1; }
-newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$(dirname "$0")/../../resources/$id.metainfo.xml" | head -n 1)
+top=$(dirname "$0")/../..
+metainfo=$top/resources/$id.metainfo.xml
+newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
 [ "$newest" = "$version" ] || fail "the metainfo's newest release is $newest, the project is $version"
+# The screenshot's size as the metainfo gives it is docs/screenshot.png's.
+declared=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/p' "$metainfo")
+[ "$declared" = "$(identify -format '%wx%h' "$top/docs/screenshot.png")" ] ||
+  fail "the metainfo gives the screenshot as $declared, docs/screenshot.png is not"
 
 echo "== lintian"
 lintian --fail-on error,warning --info --pedantic "$changes" || fail "lintian"
