@@ -85,11 +85,14 @@ bool Play(const std::vector<std::int16_t>& wave) {
 }
 
 // Still playing, unless the rest is short enough that the next tone, queued
-// now, follows on without a gap. SDL's device takes one buffer at a time and
-// pads the last with silence, so one buffer must stay queued.
-bool StillPlaying() {
+// now, follows on without a gap. SDL's device takes one buffer at a time,
+// some of them at once when it starts, and pads the last with silence: the
+// tone is over once one buffer is left, but not before its duration less two
+// buffers has passed.
+bool StillPlaying(Uint64 start, std::uint32_t durationMs) {
     if (output == Output::Server) return sound_server::StillPlaying();
-    return sdlDevice != 0 && SDL_GetQueuedAudioSize(sdlDevice) > SdlBufferBytes;
+    return sdlDevice != 0 && (SDL_GetQueuedAudioSize(sdlDevice) > SdlBufferBytes ||
+                              SDL_GetTicks64() + 2 * SdlBufferMs < start + durationMs);
 }
 
 }  // namespace
@@ -122,17 +125,18 @@ void CloseToneDevice() {
 }
 
 // Waits without pumping events: the game stands still during a tone and the
-// keys pressed meanwhile are handled afterwards. A tone that the audio does
-// not take up in time (a stalled server) plays on after the wait: nothing is
-// ever cut short.
+// keys pressed meanwhile are handled afterwards. A played tone is over when
+// its audio says so; one that the audio does not take up in time (a stalled
+// server) plays on after the wait: nothing is ever cut short. A silent tone
+// takes its duration.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
     const Uint64 start = SDL_GetTicks64();
     if (frequencyHz > 0 && durationMs > 0 && Play(SquareWave(frequencyHz, durationMs))) {
         const Uint64 giveUp = start + durationMs + 250;
-        while (StillPlaying() && SDL_GetTicks64() < giveUp) SDL_Delay(1);
+        while (StillPlaying(start, durationMs) && SDL_GetTicks64() < giveUp) SDL_Delay(1);
+        return;
     }
-    const Uint64 elapsed = SDL_GetTicks64() - start;
-    if (elapsed < durationMs) SDL_Delay(static_cast<Uint32>(durationMs - elapsed));
+    SDL_Delay(durationMs);
 }
 
 }  // namespace platform
