@@ -87,12 +87,12 @@ bool Play(const std::vector<std::int16_t>& wave) {
 // Still playing, unless the rest is short enough that the next tone, queued
 // now, follows on without a gap. SDL's device takes one buffer at a time,
 // some of them at once when it starts, and pads the last with silence: the
-// tone is over once one buffer is left, but not before its duration less two
-// buffers has passed.
+// tone is over once two buffers are left (the next tone has a buffer's time
+// and more to come), but not before its duration less three buffers.
 bool StillPlaying(Uint64 start, std::uint32_t durationMs) {
     if (output == Output::Server) return sound_server::StillPlaying();
-    return sdlDevice != 0 && (SDL_GetQueuedAudioSize(sdlDevice) > SdlBufferBytes ||
-                              SDL_GetTicks64() + 2 * SdlBufferMs < start + durationMs);
+    return sdlDevice != 0 && (SDL_GetQueuedAudioSize(sdlDevice) > 2 * SdlBufferBytes ||
+                              SDL_GetTicks64() + 3 * SdlBufferMs < start + durationMs);
 }
 
 }  // namespace

@@ -44,14 +44,18 @@ start_server() {
   unset PULSE_SERVER PULSE_COOKIE DBUS_SESSION_BUS_ADDRESS
   setsid bash -c "$(declare -f _server_session); _server_session $SERVER" >>"$tmp/$SERVER/log" 2>&1 &
   SERVER_PGID=$!
-  # Ready once it answers on the pulse protocol and has a sink to play on.
+  # Ready once it answers on the pulse protocol, has made our sink and plays
+  # on it by default (PipeWire answers before it can make a sink, and makes
+  # one a moment after it said it would).
+  local loaded=no
   for _ in $(seq 300); do
-    pactl list short sinks 2>/dev/null | grep -q . && break
+    [ $loaded = yes ] || { pactl load-module module-null-sink sink_name=$SINK >/dev/null 2>&1 && loaded=yes; }
+    [ $loaded = yes ] && pactl set-default-sink $SINK 2>/dev/null && return 0
     sleep 0.05
   done
-  pactl load-module module-null-sink sink_name=$SINK >/dev/null ||
-    { cat "$tmp/$SERVER/log" >&2; echo "FAIL: $SERVER did not start" >&2; exit 1; }
-  pactl set-default-sink $SINK
+  cat "$tmp/$SERVER/log" >&2
+  echo "FAIL: $SERVER did not start" >&2
+  exit 1
 }
 
 kill_server() {

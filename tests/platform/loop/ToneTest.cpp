@@ -48,8 +48,8 @@ std::uint64_t MillisecondsOf(const Tone& tone) {
 }
 
 // SDL's device takes its 512-sample buffers ahead of the clock, and Beep
-// returns while one is still queued, for the next tone to follow on.
-constexpr std::uint64_t SdlLeadMs = 2 * (512 * 1000 / 48000 + 1);
+// returns while two are still queued, for the next tone to follow on.
+constexpr std::uint64_t SdlLeadMs = 3 * (512 * 1000 / 48000 + 1);
 
 class SilentTone : public testing::TestWithParam<std::string> {};
 
