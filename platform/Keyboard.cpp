@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct TServerKey {
     int Type = 0;  // KeyPress or KeyRelease
     unsigned State = 0;
     ::Window Window = 0;
+    bool Stale = false;  // a press of a key held since before a box came or went
 };
 
 struct TKeyboard {
@@ -29,7 +31,7 @@ struct TKeyboard {
     unsigned NumLockMask = 0;
     bool NumLockMaskKnown = false;
     std::vector<Uint32> Windows;  // ours, by SDL id, as they are shown
-    std::array<Uint32, SDL_NUM_SCANCODES> PressedIn{};  // where each key went down
+    std::bitset<256> Stale;       // by X keycode, until released
 };
 TKeyboard Keyboard;
 std::mutex KeyboardLock;  // SDL filters events on whichever thread pushes them
@@ -79,7 +81,9 @@ int Filter(void*, SDL_Event* event) {
             Keyboard.NumLockMask = XkbKeysymToModifiers(x.xkey.display, XK_Num_Lock);
             Keyboard.NumLockMaskKnown = true;
         }
-        Keyboard.Last = {true, x.type, x.xkey.state, x.xkey.window};
+        const unsigned code = x.xkey.keycode & 0xFF;
+        Keyboard.Last = {true, x.type, x.xkey.state, x.xkey.window, x.type == KeyPress && Keyboard.Stale[code]};
+        if (x.type == KeyRelease) Keyboard.Stale[code] = false;
         return 0;  // read here; nothing else wants them
     }
     case SDL_WINDOWEVENT:
@@ -95,15 +99,9 @@ int Filter(void*, SDL_Event* event) {
         // has no server event right before it, and stays as SDL made it.
         if (Keyboard.Last.Pending && Keyboard.Last.Type == (key.type == SDL_KEYDOWN ? KeyPress : KeyRelease)) {
             Keyboard.Last.Pending = false;
+            if (Keyboard.Last.Stale) return 0;
             if (const Uint32 id = WindowOf(Keyboard.Last.Window)) key.windowID = id;
             key.keysym.mod = ServerModifiers(key, Keyboard.Last.State);
-        }
-        if (key.type == SDL_KEYDOWN && key.keysym.scancode < SDL_NUM_SCANCODES) {
-            Uint32& pressedIn = Keyboard.PressedIn[key.keysym.scancode];
-            // A held key repeats only into the window it was pressed in: one
-            // held through a box's coming or going acts nowhere.
-            if (!key.repeat) pressedIn = key.windowID;
-            else if (pressedIn != key.windowID) return 0;
         }
         return 1;
     }
@@ -119,9 +117,19 @@ void StartKeyboard() {
     SDL_SetEventFilter(Filter, nullptr);
 }
 
-void ForgetHeldKeys() {
+void ForgetHeldKeys(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    // Read every key event the server has sent so far first, releases
+    // included, so that only what is held now counts.
+    XSync(display, False);
+    SDL_PumpEvents();
+    char keys[32];
+    XQueryKeymap(display, keys);
     const std::lock_guard lock(KeyboardLock);
-    Keyboard.PressedIn.fill(0);
+    for (unsigned code = 0; code < 256; ++code) Keyboard.Stale[code] = (keys[code / 8] >> (code % 8)) & 1;
 }
 
 void MergeQueuedRepeats(const SDL_Event& keyDown) {

@@ -9,15 +9,17 @@
 #pragma once
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace platform {
 
 // Start correcting the keys SDL queues; needs SDL video. Idempotent.
 void StartKeyboard();
 
-// Keys held now repeat into no window until pressed again: nothing held
-// through a box reaches the stage that follows it.
-void ForgetHeldKeys();
+// Keys the server has down now act nowhere until released: one held from
+// play into a box does not answer it, one held through a box does not reach
+// the stage after it. `window` is any of ours, for its display.
+void ForgetHeldKeys(SDL_Window* window);
 
 // Fold the repeats of `keyDown`'s key that are already queued right behind
 // it (no other key in between, its release not yet queued) into it: while

@@ -124,6 +124,7 @@ void ShowMessage(std::string_view text) {
     TMessageBox box(text, MeasureText(text));
     if (mainForm) SDL_SetWindowModalFor(box.Window(), mainForm->Window());
     box.Show();
+    ForgetHeldKeys(box.Window());
     bool focused = false;
     // Only keys the server sent to the box answer it: those typed before it
     // showed (during a stage's closing tones, say) or before it had the
@@ -157,7 +158,7 @@ void ShowMessage(std::string_view text) {
     }
     // Without a window manager the keyboard focus would stay nowhere.
     if (mainForm) Focus(mainForm->Window());
-    ForgetHeldKeys();
+    ForgetHeldKeys(box.Window());
     ForgetHeldButtons();
 }
 
