@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Tones.h"
 #include "platform/Form.h"
+#include "platform/GameController.h"
 
 using namespace platform;
 
@@ -342,6 +343,65 @@ TEST_F(MainWindow, ChordTypedAcrossAFocusChangeKeepsItsWindowsAndAlt) {
                                                                          {other.WindowId(), SDLK_RETURN}};
     EXPECT_EQ(downs, expected);
     EXPECT_TRUE(enterHadAlt);
+}
+
+// A controller plugged in during play (SDL's virtual one): the d-pad's left,
+// right and up are the arrows, right repeating while held and stopping when
+// let go; A is Enter, Back is Alt+Enter; unplugging it changes nothing else.
+TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
+    StartGameControllers(form->Window());
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "Test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(index));
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    int ticks = 0;
+    form->Timer1.SetInterval(20);
+    form->Timer1.SetEnabled(true);
+    form->Timer1.OnTimer = [&] { ++ticks; };
+    const auto runFor = [&](Uint64 ms) {
+        const Uint64 end = SDL_GetTicks64() + ms;
+        while (SDL_GetTicks64() < end) application.ProcessOneEvent();
+    };
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        runFor(100);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        runFor(100);
+    };
+    runFor(100);  // the controller arrives
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    press(SDL_CONTROLLER_BUTTON_A);
+    press(SDL_CONTROLLER_BUTTON_BACK);
+    press(SDL_CONTROLLER_BUTTON_B);  // no key
+    std::vector<std::pair<std::uint16_t, bool>> seen;
+    for (const TKey& k : form->Keys) seen.emplace_back(k.Key, k.Shift.Alt);
+    const std::vector<std::pair<std::uint16_t, bool>> expected = {{37, false}, {38, false}, {13, false}, {13, true}};
+    EXPECT_EQ(seen, expected);
+
+    form->Keys.clear();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    runFor(1500);  // past the keyboard's repeat delay
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+    runFor(100);
+    const std::size_t held = form->Keys.size();
+    EXPECT_GE(held, 3u);  // the press and its repeats
+    for (const TKey& k : form->Keys) EXPECT_EQ(k.Key, 39);
+    runFor(500);
+    EXPECT_EQ(form->Keys.size(), held) << "repeats went on after the button was let go";
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    runFor(100);
+    EXPECT_EQ(SDL_NumJoysticks(), 0);
+    EXPECT_GT(ticks, 0);
 }
 
 // The loop: ticks arrive on it, it sleeps between them, and a close request
