@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/GameController.h"
