@@ -149,10 +149,11 @@ void TApplication::ProcessOneEvent() {
     // About to sleep: let the audio device go until the next tone needs it.
     SDL_PumpEvents();
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) CloseToneDevice();
+    PollControllers();
     SDL_Event event;
     bool got;
     std::optional<std::uint64_t> due = timer.DueAt();
-    if (const auto repeat = ControllerRepeatDue()) due = due ? std::min(*due, *repeat) : *repeat;
+    if (const auto wake = ControllerWakeAt()) due = due ? std::min(*due, *wake) : *wake;
     if (due) {
         const std::uint64_t now = SDL_GetTicks64();
         const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;

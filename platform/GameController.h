@@ -20,8 +20,15 @@ void StartGameControllers(SDL_Window* window);
 // that key-down for `windowId`, otherwise key.type is 0.
 bool ControllerEvent(const SDL_Event& event, std::uint32_t windowId, SDL_Event& key);
 
-// When the held d-pad button repeats next (SDL_GetTicks64 time), if one is.
-std::optional<std::uint64_t> ControllerRepeatDue();
+// Read the controllers (SDL's own reading, every millisecond while one is
+// plugged in, is left off): their changes, plugging included, arrive as
+// events. Each loop does this whenever it wakes.
+void PollControllers();
+
+// When a loop has to wake next for the controllers (SDL_GetTicks64 time):
+// the held d-pad button's next repeat, or the next reading while one is
+// plugged in; nothing when none is.
+std::optional<std::uint64_t> ControllerWakeAt();
 
 // The repeat's key-down for `windowId` once it is due (one however late the
 // loop comes to it, as the keyboard's queued repeats count once); the next

@@ -132,7 +132,13 @@ void ShowMessage(std::string_view text) {
     // none of them reaches the stage that follows.
     while (!box.Closed()) {
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
+        PollControllers();
+        if (const auto wake = ControllerWakeAt()) {
+            const std::uint64_t now = SDL_GetTicks64();
+            if (!SDL_WaitEventTimeout(&event, *wake > now ? static_cast<int>(*wake - now) : 0)) continue;
+        } else if (!SDL_WaitEvent(&event)) {
+            throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
+        }
         if (SDL_Event key; ControllerEvent(event, box.WindowId(), key)) {
             if (key.type == SDL_KEYDOWN) box.HandleEvent(key);
             continue;

@@ -345,18 +345,23 @@ TEST_F(MainWindow, ChordTypedAcrossAFocusChangeKeepsItsWindowsAndAlt) {
     EXPECT_TRUE(enterHadAlt);
 }
 
-// A controller plugged in during play (SDL's virtual one): the d-pad's left,
-// right and up are the arrows, right repeating while held and stopping when
-// let go; A is Enter, Back is Alt+Enter; unplugging it changes nothing else.
-TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
-    StartGameControllers(form->Window());
+// SDL's virtual controller, plugged in now: its device index, or -1.
+int PlugInVirtualPad() {
     SDL_VirtualJoystickDesc pad{};
     pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     pad.naxes = SDL_CONTROLLER_AXIS_MAX;
     pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     pad.name = "Test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&pad);
+    return SDL_JoystickAttachVirtualEx(&pad);
+}
+
+// A controller plugged in during play (SDL's virtual one): the d-pad's left,
+// right and up are the arrows, right repeating while held and stopping when
+// let go; A is Enter, Back is Alt+Enter; unplugging it changes nothing else.
+TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
+    StartGameControllers(form->Window());
+    const int index = PlugInVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(index));
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
@@ -633,6 +638,33 @@ TEST_F(MessageBox, AKeyHeldThroughItActsNowhereAfter) {
     }
     ASSERT_EQ(form->Keys.size(), 1u);
     EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+}
+
+// A controller's A presses the box's OK; its Back, the full-screen switch,
+// does not.
+TEST_F(MessageBox, ControllerAPressesOk) {
+    StartGameControllers(form->Window());
+    const int index = PlugInVirtualPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    Drain();  // the controller arrives
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    ShowAndAct([&](SDL_Window*) {
+        press(SDL_CONTROLLER_BUTTON_BACK);
+        EXPECT_FALSE(returned) << "Back closed the box";
+        press(SDL_CONTROLLER_BUTTON_A);
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(application.Terminated()) << "A did not close the box";
+    EXPECT_TRUE(form->Keys.empty());
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
