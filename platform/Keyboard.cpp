@@ -123,13 +123,17 @@ void ForgetHeldKeys(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     Display* display = info.info.x11.display;
     // Read every key event the server has sent so far first, releases
-    // included, so that only what is held now counts.
+    // included, so that only what is held now counts; the presses among them
+    // all came before this moment.
     XSync(display, False);
     SDL_PumpEvents();
     char keys[32];
     XQueryKeymap(display, keys);
-    const std::lock_guard lock(KeyboardLock);
-    for (unsigned code = 0; code < 256; ++code) Keyboard.Stale[code] = (keys[code / 8] >> (code % 8)) & 1;
+    {
+        const std::lock_guard lock(KeyboardLock);
+        for (unsigned code = 0; code < 256; ++code) Keyboard.Stale[code] = (keys[code / 8] >> (code % 8)) & 1;
+    }
+    SDL_FlushEvent(SDL_KEYDOWN);
 }
 
 void MergeQueuedRepeats(const SDL_Event& keyDown) {

@@ -16,9 +16,11 @@ namespace platform {
 // Start correcting the keys SDL queues; needs SDL video. Idempotent.
 void StartKeyboard();
 
-// Keys the server has down now act nowhere until released: one held from
-// play into a box does not answer it, one held through a box does not reach
-// the stage after it. `window` is any of ours, for its display.
+// Draw a line under the keys typed so far: those still queued are dropped,
+// and those the server has down now act nowhere until released. A key held
+// from play into a box does not answer it; one typed or held during a box
+// does not reach the stage after it. `window` is any of ours, for its
+// display.
 void ForgetHeldKeys(SDL_Window* window);
 
 // Fold the repeats of `keyDown`'s key that are already queued right behind

@@ -162,10 +162,10 @@ void ShowMessage(std::string_view text) {
         }
         box.HandleEvent(event);
     }
-    // Without a window manager the keyboard focus would stay nowhere.
-    if (mainForm) Focus(mainForm->Window());
     ForgetHeldKeys(box.Window());
     ForgetHeldButtons();
+    // Without a window manager the keyboard focus would stay nowhere.
+    if (mainForm) Focus(mainForm->Window());
 }
 
 }  // namespace platform
