@@ -108,6 +108,7 @@ held_run() {
   [ -n "$after" ] && [ -n "$at_release" ] || { echo "the creature is hidden: run again"; return 1; }
   local run=$(( after > at_release ? after - at_release : at_release - after ))
   local eaten=$(( before - $(food) ))
+  [ "$eaten" -ge 0 ] || { echo "a new stage came meanwhile: run again"; return 1; }
   echo "$key held: from column $from, $at_release at release, $after at rest ($eaten fruit eaten)"
   [ "$run" -le 2 ] || fail "$key let go at column $at_release, the creature ran on to $after"
   [ "$eaten" -ge 1 ]
