@@ -578,13 +578,14 @@ TEST_F(MessageBox, StaysOpenUnderAltEnter) {
 // shows. An Enter and an arrow typed during the tones neither close the box
 // nor reach the next stage; only a key typed into the shown box closes it.
 TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
-    std::atomic<bool> inTones{false}, typed{false};
+    std::atomic<bool> inTones{false}, typed{false}, stageOver{false};
     form->OnKey = [&](std::uint16_t key) {
         if (key != VK_UP) return;
         inTones = true;
         for (int i = 0; i < 500 && !typed; ++i) SDL_Delay(10);  // the fanfare
         SDL_Delay(100);  // for the server to deliver them
         ShowMessage("ステージクリア!!");
+        stageOver = true;
     };
     ShowAndAct(
         [this](SDL_Window*) {
@@ -599,7 +600,7 @@ TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
                 typed = true;
             });
             Shell("xdotool key Up");
-            for (int i = 0; i < 1000 && !(typed && form->Keys.size() >= 1 && !inTones.exchange(false)); ++i) {
+            for (int i = 0; i < 1000 && !stageOver; ++i) {
                 SDL_Delay(10);
                 Drain();
             }
