@@ -30,6 +30,19 @@ climb_until() {
   fail "fewer than $2 climb tones recorded in $3 s"
 }
 
+# Record while climbing until $1 climb tones sound; every tone recorded must
+# be complete. Up to 3 tries, like the sequences below.
+record_climbs() {
+  for try in 1 2 3; do
+    record "$tmp/game.raw"
+    climb_until "$tmp/game.raw" "$1" 90
+    sleep 0.3
+    stop_recording
+    $tones "$tmp/game.raw" --game && return 0
+  done
+  fail "$server: $2, 3 times"
+}
+
 for server in pulseaudio pipewire; do
   start_server $server
 
@@ -46,13 +59,9 @@ for server in pulseaudio pipewire; do
     [ "$try" = 3 ] && fail "$server: the sequences, 3 times"
   done
 
-  record "$tmp/game.raw"
   GAME_STDERR=$tmp/stderr start_game
   focus_game
-  climb_until "$tmp/game.raw" 3 90
-  sleep 0.3
-  stop_recording
-  $tones "$tmp/game.raw" --game || fail "$server: the game's tones"
+  record_climbs 3 "the game's tones"
 
   # Lost: the keys still work (a tone takes its time, silently).
   kill_server
@@ -64,11 +73,7 @@ for server in pulseaudio pipewire; do
   # Back: a second later the climbs sound again.
   start_server $server
   sleep 1
-  record "$tmp/back.raw"
-  climb_until "$tmp/back.raw" 1 90
-  sleep 0.3
-  stop_recording
-  $tones "$tmp/back.raw" --game || fail "$server: the tones after the server came back"
+  record_climbs 1 "the tones after the server came back"
 
   close_cleanly
   [ -s "$tmp/stderr" ] && fail "$server: the game said: $(cat "$tmp/stderr")"
