@@ -43,6 +43,7 @@ enum class State { Connecting, Ready, Gone, Absent } state = State::Connecting;
 bool everReady = false;
 bool relied = false;  // the game plays its tones here, whatever happens next
 bool corked = true;
+bool fresh = true;  // a stream with nothing written yet
 pa_usec_t clockEnd = 0;  // when the last tone appended is over, on the game's clock
 
 pa_mainloop_api* Api() { return pa_threaded_mainloop_get_api(loop); }
@@ -127,7 +128,7 @@ void OnContextState(pa_context* c, void*) {
         pa_buffer_attr attr{};
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(Latency, &Spec));
-        corked = true;
+        corked = fresh = true;
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) Lost();
         break;
@@ -220,7 +221,8 @@ bool Play(const std::int16_t* samples, std::size_t count) {
         const pa_usec_t now = pa_rtclock_now();
         // Well past the last tone the stream has played out: it starts anew.
         // Otherwise the tone takes the place of the last one's tail.
-        const bool anew = now >= clockEnd + Lead;
+        const bool anew = fresh || now >= clockEnd + Lead;
+        fresh = false;
         if (anew) WriteSilence(Lead);
         if (corked) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
         corked = false;
