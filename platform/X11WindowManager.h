@@ -1,8 +1,8 @@
 // What the desktops' X11 window managers need to hear from our windows and
 // SDL has no call for: their frames, the full-screen state, the dialog frame's
 // buttons, and which window a box belongs to. Away from X11 (on Wayland) the
-// compositor decides all of this: every call then does nothing, and a window
-// reads as unframed.
+// compositor decides all of this and tells nothing: the calls then do
+// nothing, and a window reads as unframed.
 #pragma once
 
 #include "platform/Types.h"

@@ -38,6 +38,7 @@ convert "$tmp/now.png" -crop "640x480+$wx+$wy" +repage ppm:- | "$READSCREEN" > "
 grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" || { cat "$tmp/field"; fail "first screen: no movers"; }
 echo "[${SECONDS}s] weston: first screen, a window of 800 × 518 at $wx, $wy"
 
+sleep 0.9  # SDL takes up the keyboard late
 xdotool key alt+Return
 # Full screen: the whole output is the game's, the bottom wall the same
 # picture as the top one.
