@@ -23,10 +23,13 @@ panel_drawn() {
   [ "$(count_colour "$tmp/panel.png" $((x + 650)) $((y + 200)) 100 25 white)" -gt 0 ]
 }
 wait_for panel_drawn 10 || fail "first screen: no score in the panel"
-read_field "$tmp/field"
+# A stage with both movers on it, every cell a picture of the game's.
+stage_shown() {
+  read_field "$tmp/field"
+  grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" && ! grep -q '?' <(head -n 15 "$tmp/field")
+}
+wait_for stage_shown 10 || { cat "$tmp/field"; fail "first screen: no stage with both movers"; }
 cp "$tmp/field.png" "$shots/$wm-first.png"
-grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" || { cat "$tmp/field"; fail "first screen: no movers"; }
-grep -q '?' <(head -n 15 "$tmp/field") && { cat "$tmp/field"; fail "first screen: a cell shows no picture"; }
 echo "[${SECONDS}s] $wm: first screen in the frame $windowed (frame extents $l $r $t $b)"
 
 focus_game

@@ -41,11 +41,12 @@ echo "[${SECONDS}s] weston: first screen, a window of 800 × 518 at $wx, $wy"
 sleep 0.9  # SDL takes up the keyboard late
 xdotool key alt+Return
 # Full screen: the whole output is the game's, the bottom wall the same
-# picture as the top one.
+# picture as the top one (weston's panel would sit on the top one), past the
+# corner where weston may draw its pointer before it has moved.
 full() {
   shoot "$tmp/now.png"
-  convert "$tmp/now.png" -crop 1536x72+0+0 +repage "$tmp/top.png"
-  convert "$tmp/now.png" -crop 1536x72+0+1008 +repage "$tmp/bottom.png"
+  convert "$tmp/now.png" -crop 1496x72+40+0 +repage "$tmp/top.png"
+  convert "$tmp/now.png" -crop 1496x72+40+1008 +repage "$tmp/bottom.png"
   [ "$(compare -metric AE "$tmp/top.png" "$tmp/bottom.png" null: 2>&1)" = 0 ]
 }
 wait_for full 10 || fail "full screen does not cover the output"
