@@ -154,18 +154,21 @@ void TForm::Show() {
     SDL_GetWindowSize(window_, &client.Width, &client.Height);
     // poDesktopCenter centres the outer frame. A window manager frames a new
     // window around the position it asked for, so ask for the outer frame's
-    // own corner, from the frame it will get; then place the frame it got.
+    // own corner, from the frame it will get; where it does not tell that
+    // beforehand, place the frame it got once it is there.
     const auto centred = [&](TFrameExtents frame) {
         const TSize outer{client.Width + frame.Left + frame.Right, client.Height + frame.Top + frame.Bottom};
         return TRect{monitor.x + (monitor.w - outer.Width) / 2, monitor.y + (monitor.h - outer.Height) / 2,
                      monitor.x + (monitor.w + outer.Width) / 2, monitor.y + (monitor.h + outer.Height) / 2};
     };
+    std::optional<TFrameExtents> expected;
     if (centre) {
-        const TRect outer = centred(ExpectedFrameExtents(window_));
+        expected = ExpectedFrameExtents(window_);
+        const TRect outer = centred(expected.value_or(TFrameExtents{}));
         SDL_SetWindowPosition(window_, outer.Left, outer.Top);
     }
     SDL_ShowWindow(window_);
-    if (centre && WindowManagerRunning(window_)) {
+    if (centre && !expected && WindowManagerRunning(window_)) {
         AwaitViewable(window_);
         AwaitFrame(window_);  // some publish the frame only once it is on screen
         const TRect outer = centred(FrameExtents(window_));

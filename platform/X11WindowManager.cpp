@@ -118,16 +118,16 @@ TFrameExtents FrameExtents(SDL_Window* window) {
     return ReadFrameExtents(*x).value_or(TFrameExtents{});
 }
 
-TFrameExtents ExpectedFrameExtents(SDL_Window* window) {
+std::optional<TFrameExtents> ExpectedFrameExtents(SDL_Window* window) {
     const auto x = X11Window(window);
-    if (!x || !WindowManagerRunning(*x)) return {};
-    if (const auto known = ReadFrameExtents(*x)) return *known;
+    if (!x || !WindowManagerRunning(*x)) return TFrameExtents{};
+    if (const auto known = ReadFrameExtents(*x)) return known;
     const Atom request = AtomNamed(x->display, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!Contains(WindowProperty(x->display, x->root, "_NET_SUPPORTED", 1024), request)) return {};
+    if (!Contains(WindowProperty(x->display, x->root, "_NET_SUPPORTED", 1024), request)) return std::nullopt;
     SendToWindowManager(*x, "_NET_REQUEST_FRAME_EXTENTS");
     std::optional<TFrameExtents> answer;
     Await(200, [&] { return (answer = ReadFrameExtents(*x)).has_value(); });
-    return answer.value_or(TFrameExtents{});
+    return answer;
 }
 
 void AwaitFrame(SDL_Window* window) {

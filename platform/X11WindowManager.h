@@ -5,6 +5,8 @@
 // nothing, and a window reads as unframed.
 #pragma once
 
+#include <optional>
+
 #include "platform/Types.h"
 
 struct SDL_Window;
@@ -32,9 +34,9 @@ bool WindowManagerRunning(SDL_Window* window);
 TFrameExtents FrameExtents(SDL_Window* window);
 
 // The frame a window not yet shown will get: asked of the window manager
-// (_NET_REQUEST_FRAME_EXTENTS), which answers within a moment; nothing where
-// it does not answer.
-TFrameExtents ExpectedFrameExtents(SDL_Window* window);
+// (_NET_REQUEST_FRAME_EXTENTS), which answers within a moment. Unknown where
+// it does not answer; no frame where there is no window manager.
+std::optional<TFrameExtents> ExpectedFrameExtents(SDL_Window* window);
 
 // Waits (a quarter second at most) for a window manager to put a frame back
 // around a window that has just been given one.
