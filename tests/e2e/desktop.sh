@@ -81,7 +81,6 @@ shown=$(xprop -id "$BOX" _NET_WM_VISIBLE_NAME | sed -n 's/^_NET_WM_VISIBLE_NAME(
 [ -z "$shown" ] || echo "[${SECONDS}s] $wm: the box's caption is shown as '$shown'"
 # Enter closes it as soon as it has the keyboard.
 wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]' 5 || fail "the box never got the keyboard"
-sleep 0.9  # SDL takes up a new focus late
 xdotool key Return
 wait_for '[ -z "$(box_window)" ]' 5 || fail "Enter did not close the box"
 echo "[${SECONDS}s] $wm: box centred ($dx, $dy off), caption '$caption', closed by Enter"

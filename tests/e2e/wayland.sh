@@ -38,7 +38,6 @@ convert "$tmp/now.png" -crop "640x480+$wx+$wy" +repage ppm:- | "$READSCREEN" > "
 grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" || { cat "$tmp/field"; fail "first screen: no movers"; }
 echo "[${SECONDS}s] weston: first screen, a window of 800 × 518 at $wx, $wy"
 
-sleep 0.9  # SDL takes up the keyboard late
 xdotool key alt+Return
 # Full screen: the whole output is the game's, the bottom wall the same
 # picture as the top one (weston's panel would sit on the top one), past the
@@ -68,7 +67,6 @@ echo "[${SECONDS}s] weston: back in a window of 800 × 518, panel clean"
 # The box's white paper: far more white than the panel's texts.
 bring_up_box 'shoot "$tmp/now.png"; [ "$(white)" -gt 5000 ]'
 cp "$tmp/now.png" "$shots/weston-box.png"
-sleep 0.9  # SDL takes up a new focus late
 xdotool key Return
 wait_for 'shoot "$tmp/now.png"; [ "$(white)" -lt 5000 ]' 5 || fail "Enter did not close the box"
 echo "[${SECONDS}s] weston: a box came up and Enter closed it"
