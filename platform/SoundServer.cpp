@@ -11,7 +11,7 @@ namespace platform::sound_server {
 
 namespace {
 
-constexpr pa_sample_spec Spec{PA_SAMPLE_S16NE, 48000, 1};
+constexpr pa_sample_spec SampleFormat{PA_SAMPLE_S16NE, 48000, 1};
 // What the stream asks of the server from a write to its sound.
 constexpr pa_usec_t Latency = 20'000;
 // The silence a stream starts with. The tones are timed on the game's clock,
@@ -92,7 +92,7 @@ void Write(const std::int16_t* samples, std::size_t count, std::int64_t offset =
 }
 
 void WriteSilence(pa_usec_t usec) {
-    const std::vector<std::int16_t> silence(pa_usec_to_bytes(usec, &Spec) / sizeof(std::int16_t));
+    const std::vector<std::int16_t> silence(pa_usec_to_bytes(usec, &SampleFormat) / sizeof(std::int16_t));
     Write(silence.data(), silence.size());
 }
 
@@ -122,12 +122,12 @@ void OnStreamState(pa_stream* s, void*) {
 void OnContextState(pa_context* c, void*) {
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY: {
-        stream = pa_stream_new(c, "Tones", &Spec, nullptr);
+        stream = pa_stream_new(c, "Tones", &SampleFormat, nullptr);
         if (!stream) return Lost();
         pa_stream_set_state_callback(stream, OnStreamState, nullptr);
         pa_buffer_attr attr{};
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(Latency, &Spec));
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(Latency, &SampleFormat));
         corked = fresh = true;
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) Lost();
@@ -226,9 +226,9 @@ bool Play(const std::int16_t* samples, std::size_t count) {
         if (anew) WriteSilence(Lead);
         if (corked) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
         corked = false;
-        Write(samples, count, anew ? 0 : -static_cast<std::int64_t>(pa_usec_to_bytes(Tail, &Spec)));
+        Write(samples, count, anew ? 0 : -static_cast<std::int64_t>(pa_usec_to_bytes(Tail, &SampleFormat)));
         WriteSilence(Tail);
-        clockEnd = std::max(now, clockEnd) + pa_bytes_to_usec(count * sizeof samples[0], &Spec);
+        clockEnd = std::max(now, clockEnd) + pa_bytes_to_usec(count * sizeof samples[0], &SampleFormat);
         RestartIn(corkTimer, clockEnd - now + CorkAfter);
     }
     pa_threaded_mainloop_unlock(loop);
