@@ -22,6 +22,7 @@ public:
     void SetBounds(int, int, int, int) override {}
     void SetBorderStyle(platform::TBorderStyle) override {}
     platform::TSize MonitorSize() const override { return monitor_; }
+    void Invalidate(const platform::TRect&) override {}
 
     platform::TBitmap Surface;
 

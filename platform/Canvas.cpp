@@ -38,6 +38,8 @@ int StretchSourceIndex(int targetIndex, int source, int target) {
     return static_cast<int>((2 * static_cast<std::int64_t>(targetIndex) + 1) * source / (2 * static_cast<std::int64_t>(target)));
 }
 
+TSize TCanvas::Size() const { return target_ ? TSize{target_->w, target_->h} : TSize{}; }
+
 // Plain stores, not SDL_FillRect: its streaming stores push the lines out of
 // the cache, and the tiles drawn over the fill next then miss on every row
 // (measured 6-8× slower for the whole compose).

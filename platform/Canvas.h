@@ -30,6 +30,8 @@ public:
     explicit TCanvas(SDL_Surface* target = nullptr) : target_(target) {}
     void SetTarget(SDL_Surface* target) { target_ = target; }
     SDL_Surface* Target() const { return target_; }
+    // The target's size; 0 × 0 without one.
+    TSize Size() const;
 
     TBrush Brush;
     TFont Font;
