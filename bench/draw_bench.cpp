@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "FakeHost.h"
@@ -96,10 +97,19 @@ int main(int argc, char** argv) {
     const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
     platform::SetFontFile(platform::ChooseFontFile(preferred, texts));
 
-    constexpr std::size_t Buffer = 640 * 480 * 4;
-    bench::RegisterMemcpy("memcpy 2 x 640x480x4", Buffer, 2);
-    bench::RegisterMemcpy("memcpy 640x480x4", Buffer);
-    bench::RegisterMemcpy("memcpy 1920x1080x4", 1920 * 1080 * 4);
+    // Each redraw's baseline writes the bytes the redraw must write, row by
+    // row from rows in the cache, as tiles and fills come from small
+    // pictures: the back buffer, then the canvas. The texts over the panel
+    // (about 2 % more) are left out.
+    using bench::Rows;
+    using bench::Source;
+    const std::string windowedBytes = "rows 2 x 640x480 + panel 150x280";
+    const std::string fullBytes = "rows 640x480 + 1920x1080";
+    const std::string composeBytes = "rows 640x480";
+    bench::RegisterRows(windowedBytes, {Rows{640, 480, Source::CachedRow}, Rows{640, 480, Source::Previous},
+                                        Rows{150, 280, Source::CachedRow}});
+    bench::RegisterRows(fullBytes, {Rows{640, 480, Source::CachedRow}, Rows{1920, 1080, Source::CachedRow}});
+    bench::RegisterRows(composeBytes, {Rows{640, 480, Source::CachedRow}});
     bench::Configure(benchmark::RegisterBenchmark("DrawScreen windowed 800x518", [](benchmark::State& b) {
         Redraw(b, false, 800, 518, windowedTexts);
     }));
@@ -109,9 +119,9 @@ int main(int argc, char** argv) {
     bench::Configure(benchmark::RegisterBenchmark("ComposePlayfield", Compose));
 
     const bool ok = bench::RunAndCompare(argc, argv,
-                                         {{"DrawScreen windowed 800x518", "memcpy 2 x 640x480x4", 1.3},
-                                          {"DrawScreen full 1920x1080", "memcpy 1920x1080x4", 1.5},
-                                          {"ComposePlayfield", "memcpy 640x480x4", 1.3}});
+                                         {{"DrawScreen windowed 800x518", windowedBytes, 1.1},
+                                          {"DrawScreen full 1920x1080", fullBytes, 1.3},
+                                          {"ComposePlayfield", composeBytes, 0}});
 
     std::printf("\ntexts rendered by redraws with no string changed (goal 0):\n");
     std::printf("  windowed:    %lu in %lld redraws\n", windowedTexts.Renders, windowedTexts.Redraws);

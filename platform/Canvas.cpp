@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
@@ -70,6 +71,49 @@ void TCanvas::Copy(int x, int y, const SDL_Surface& source) {
 
 void TCanvas::Draw(int x, int y, const TBitmap& image) {
     if (image.Surface()) Copy(x, y, *image.Surface());
+}
+
+void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles) {
+    SDL_Surface* target = Checked(target_);
+    if (!target || columns <= 0 || rows <= 0 || size <= 0 || tiles.size() < static_cast<std::size_t>(columns * rows))
+        return;
+    const auto square = [size](const TBitmap* tile) {
+        const SDL_Surface* s = tile ? tile->Surface() : nullptr;
+        return !s || (s->w == size && s->h == size && s->pitch == size * 4);
+    };
+    if (columns * size > target->w || rows * size > target->h ||
+        !std::all_of(tiles.begin(), tiles.begin() + columns * rows, square)) {
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + y)];
+                if (tile && tile->Surface()) Draw(x * size, y * size, *tile);
+                else FillRect({x * size, y * size, (x + 1) * size, (y + 1) * size});
+            }
+        return;
+    }
+    const std::uint32_t fill = Brush.Color & 0xFFFFFF;
+    // A row of tiles at a time: its sources in a table, so the inner loop is
+    // only copies. The game's 32-pixel tiles get a copy of known length,
+    // which the compiler inlines (a memcpy call per 128 bytes cost half the
+    // compose).
+    std::vector<const std::uint32_t*> sources(static_cast<std::size_t>(columns));
+    const auto copyRow = [&](auto width, std::uint32_t* out, int line) {
+        for (int x = 0; x < columns; ++x, out += width) {
+            if (const std::uint32_t* in = sources[x]) std::copy_n(in + static_cast<std::size_t>(line) * width, width, out);
+            else std::fill_n(out, width, fill);
+        }
+    };
+    for (int tileRow = 0; tileRow < rows; ++tileRow) {
+        for (int x = 0; x < columns; ++x) {
+            const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + tileRow)];
+            sources[x] = tile && tile->Surface() ? Row(*tile->Surface(), 0) : nullptr;
+        }
+        for (int line = 0; line < size; ++line) {
+            std::uint32_t* out = Row(*target, tileRow * size + line);
+            if (size == 32) copyRow(std::integral_constant<int, 32>{}, out, line);
+            else copyRow(size, out, line);
+        }
+    }
 }
 
 const std::vector<int>& TCanvas::ColumnMap(int source, int target) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     void FillRect(const TRect& rect);
     // Copy an image unscaled with its top-left corner at (x, y); clipped.
     void Draw(int x, int y, const TBitmap& image);
+    // Copy a grid of square images `size` pixels wide, `columns` × `rows` of
+    // them from the top-left corner, tiles[x * rows + y] at column x and row
+    // y; a null tile is filled with the brush colour. Row by row across the
+    // whole grid, each pixel written once. Tiles not `size` square and packed, or a grid
+    // larger than the target, are drawn one by one, clipped.
+    void DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles);
     // Copy an image into a rectangle by dropping or repeating whole pixels
     // (nearest neighbour, no smoothing); clipped.
     void StretchDraw(const TRect& rect, const TBitmap& image);

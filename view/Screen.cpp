@@ -57,19 +57,17 @@ void DrawFullScreen(const game::GameState& state, TImages& images, TScreen& scre
     Text(canvas, 22, split.TextLeft, FullScreenScoreTop, ScoreText(state.Score));
 }
 
-// Row by row, so that the back buffer is written front to back; each cell
-// once, with its picture or black.
+// Each cell once, with its picture or black.
 void Compose(const TCellPictures& cells, TImages& images) {
+    std::array<const platform::TBitmap*, game::FieldWidth * game::FieldHeight> tiles;
+    for (int x = 0; x < game::FieldWidth; ++x)
+        for (int y = 0; y < game::FieldHeight; ++y) {
+            const std::int8_t p = cells[x][y];
+            tiles[x * game::FieldHeight + y] = p == NoPicture ? nullptr : &images.Pictures[p];
+        }
     TCanvas& canvas = images.BackBuffer.Canvas();
     canvas.Brush.Color = clBlack;
-    for (int y = 0; y < game::FieldHeight; ++y)
-        for (int x = 0; x < game::FieldWidth; ++x) {
-            const int px = game::CellSize * x, py = game::CellSize * y;
-            if (cells[x][y] == NoPicture)
-                canvas.FillRect({px, py, px + game::CellSize, py + game::CellSize});
-            else
-                canvas.Draw(px, py, images.Pictures[cells[x][y]]);
-        }
+    canvas.DrawTiles(game::FieldWidth, game::FieldHeight, game::CellSize, tiles);
 }
 
 // The canvas columns (or rows) that can show source pixels [from, to) of a
