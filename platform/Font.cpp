@@ -187,12 +187,13 @@ std::string ChooseFontFile(std::span<const std::string_view> preferred, std::spa
         codePoints.insert(codePoints.end(), decoded.begin(), decoded.end());
     }
     if (!FcInit()) throw EFontError("fontconfig failed to start");
-    for (std::string_view family : preferred) {
-        if (std::string file = PreferredFile(family, codePoints); !file.empty()) return file;
-    }
-    if (anyJapaneseFace) {
-        if (std::string file = AnyJapaneseFile(codePoints); !file.empty()) return file;
-    }
+    std::string file;
+    for (std::size_t i = 0; i < preferred.size() && file.empty(); ++i) file = PreferredFile(preferred[i], codePoints);
+    if (file.empty() && anyJapaneseFace) file = AnyJapaneseFile(codePoints);
+    // Nothing else asks fontconfig anything: its configuration and the
+    // caches it mapped are released.
+    FcFini();
+    if (!file.empty()) return file;
     std::string asked;
     for (std::string_view family : preferred) asked += (asked.empty() ? "" : ", ") + std::string(family);
     throw EFontError("no installed font can show the game's Japanese texts (tried " + asked +
