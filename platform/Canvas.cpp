@@ -116,6 +116,18 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
     }
 }
 
+namespace {
+
+// out[i] = in[columns[i]]. Without the promise that the three do not
+// overlap, every store to `out` could change `columns` (int and uint32_t
+// may alias), and the loop reloads after each one: twice as slow.
+void GatherRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, const int* __restrict columns,
+               int width) {
+    for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
+}
+
+}  // namespace
+
 const std::vector<int>& TCanvas::ColumnMap(int source, int target) {
     if (source != mapSource_ || target != mapTarget_) {
         columnMap_.resize(static_cast<std::size_t>(target));
@@ -144,8 +156,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
             std::memcpy(out, Row(*target, y - 1) + x0, static_cast<std::size_t>(width) * 4);
             continue;
         }
-        const std::uint32_t* in = Row(*source, sourceRow);
-        for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
+        GatherRow(out, Row(*source, sourceRow), columns, width);
         previous = sourceRow;
     }
 }
