@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -99,16 +103,31 @@ int main(int argc, char** argv) {
 
     // Each redraw's baseline writes the bytes the redraw must write, row by
     // row from rows in the cache, as tiles and fills come from small
-    // pictures: the back buffer, then the canvas. The texts over the panel
-    // (about 2 % more) are left out.
+    // pictures: the back buffer, then the canvas (windowed: the back buffer
+    // copied onto it and the panel's wipe; full screen: all of it), then the
+    // panel's three texts, as wide as the canvas lets them be.
     using bench::Rows;
     using bench::Source;
-    const std::string windowedBytes = "rows 2 x 640x480 + panel 150x280";
-    const std::string fullBytes = "rows 640x480 + 1920x1080";
+    const auto textRows = [](int canvasWidth, int left, std::initializer_list<std::pair<const char*, int>> sizes) {
+        std::vector<Rows> rows;
+        for (const auto& [text, points] : sizes) {
+            const SDL_Surface* s =
+                platform::RenderedText(text, platform::FontPixelHeight(points), platform::clWhite, platform::clBlack);
+            rows.push_back({std::min(s->w, canvasWidth - left), s->h, Source::CachedRow});
+        }
+        return rows;
+    };
+    const auto split = view::FullScreenSplit(1920);
+    std::vector<Rows> windowed{{640, 480, Source::CachedRow}, {640, 480, Source::Previous}, {150, 280, Source::CachedRow}};
+    std::vector<Rows> full{{640, 480, Source::CachedRow}, {1920, 1080, Source::CachedRow}};
+    for (const Rows& r : textRows(800, 650, {{view::TitleText, 20}, {view::CreditText, 16}, {"SCORE:0", 14}})) windowed.push_back(r);
+    for (const Rows& r : textRows(1920, split.TextLeft, {{view::TitleText, 30}, {view::CreditText, 27}, {"SCORE:0", 22}}))
+        full.push_back(r);
+    const std::string windowedBytes = "rows 2 x 640x480 + panel + texts";
+    const std::string fullBytes = "rows 640x480 + 1920x1080 + texts";
     const std::string composeBytes = "rows 640x480";
-    bench::RegisterRows(windowedBytes, {Rows{640, 480, Source::CachedRow}, Rows{640, 480, Source::Previous},
-                                        Rows{150, 280, Source::CachedRow}});
-    bench::RegisterRows(fullBytes, {Rows{640, 480, Source::CachedRow}, Rows{1920, 1080, Source::CachedRow}});
+    bench::RegisterRows(windowedBytes, windowed);
+    bench::RegisterRows(fullBytes, full);
     bench::RegisterRows(composeBytes, {Rows{640, 480, Source::CachedRow}});
     bench::Configure(benchmark::RegisterBenchmark("DrawScreen windowed 800x518", [](benchmark::State& b) {
         Redraw(b, false, 800, 518, windowedTexts);
