@@ -317,9 +317,11 @@ void TForm::HandleEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-        FormPaint();
+        // The server lost what it showed: all of it goes, once, whether
+        // FormPaint presents or not.
         showAll_ = true;
-        Present();
+        FormPaint();
+        if (showAll_) Present();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         ResizeCanvas();
