@@ -1,14 +1,17 @@
 // Turns the hand-drawn sprite sources into the game's compiled-in resources.
 //
 //   spritegen build <sprite dir> <out dir>
-//       writes <NAME>.bmp for each picture, MAINICON.ico, pomuru.png (the
-//       32 × 32 desktop icon) and ResourceTable.cpp (the embedded table)
+//       writes <NAME>.bmp for each picture, MAINICON.ico and
+//       ResourceTable.cpp (the embedded table)
+//   spritegen icon <sprite dir> <size> <out.png>
+//       writes the desktop icon, <size> × <size> pixels
 //   spritegen sheet <sprite dir> <out.png>
 //       writes all eight pictures enlarged ×8 on one sheet, names beneath
 //
 // Only the originals are drawn by hand; the mirrored, turned and thread
 // pictures are derived here so the relations between them stay exact.
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -354,6 +357,9 @@ std::vector<TNamed> AllPictures(const std::string& dir) {
             {"ITO", Thread()}};
 }
 
+// The application's icon shows the creature hanging from its thread.
+const TPicture& IconPicture(const std::vector<TNamed>& pictures) { return pictures[2].Picture; }
+
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -378,15 +384,10 @@ void Build(const std::string& dir, const std::string& outDir) {
         WriteArray(cpp, "Bitmap" + p.Name, resource);
         table << "    {\"" << p.Name << "\", Bitmap" << p.Name << "},\n";
     }
-    const TPicture& hanging = pictures[2].Picture;  // the icon shows the creature on its thread
-    const Bytes icon = IconResource(hanging);
+    const Bytes icon = IconResource(IconPicture(pictures));
     WriteFile(outDir + "/MAINICON.ico", icon);
     WriteArray(cpp, "IconMAINICON", icon);
     table << "    {\"MAINICON\", IconMAINICON},\n";
-    std::vector<std::uint32_t> iconPixels;
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) iconPixels.push_back(hanging.At(x, y));
-    WriteFile(outDir + "/pomuru.png", Png(Side, Side, iconPixels));
     cpp << "struct TEntry {\n    std::string_view Name;\n    std::span<const std::uint8_t> Bytes;\n};\n\n"
            "constexpr TEntry Table[] = {\n"
         << table.str()
@@ -397,6 +398,24 @@ void Build(const std::string& dir, const std::string& outDir) {
            "    return {};\n}\n";
     const std::string text = cpp.str();
     WriteFile(outDir + "/ResourceTable.cpp", Bytes(text.begin(), text.end()));
+}
+
+// ---- The desktop icon: the creature on its thread, as in the window's icon,
+// enlarged by the largest whole factor that fits, each pixel a square block,
+// centred on black. A size that is no multiple of 32 (48) gets a black border
+// rather than pixels of uneven widths, which would blur or distort the art.
+
+void DesktopIcon(const std::string& dir, const std::string& sizeText, const std::string& outPath) {
+    const int size = std::atoi(sizeText.c_str());
+    if (size < Side || size > 1024) Fail("icon size " + sizeText + " is not 32 to 1024 pixels");
+    const std::vector<TNamed> pictures = AllPictures(dir);
+    const TPicture& hanging = IconPicture(pictures);
+    const int scale = size / Side, margin = (size - scale * Side) / 2;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0x000000);
+    for (int y = 0; y < Side * scale; ++y)
+        for (int x = 0; x < Side * scale; ++x)
+            pixels[static_cast<std::size_t>(margin + y) * size + margin + x] = hanging.At(x / scale, y / scale);
+    WriteFile(outPath, Png(size, size, pixels));
 }
 
 // ---- The sheet.
@@ -457,11 +476,13 @@ void Sheet(const std::string& dir, const std::string& outPath) {
 
 int main(int argc, char** argv) {
     try {
-        const std::string mode = argc == 4 ? argv[1] : "";
-        if (mode == "build") Build(argv[2], argv[3]);
-        else if (mode == "sheet") Sheet(argv[2], argv[3]);
+        const std::string mode = argc >= 2 ? argv[1] : "";
+        if (mode == "build" && argc == 4) Build(argv[2], argv[3]);
+        else if (mode == "icon" && argc == 5) DesktopIcon(argv[2], argv[3], argv[4]);
+        else if (mode == "sheet" && argc == 4) Sheet(argv[2], argv[3]);
         else {
             std::cerr << "usage: spritegen build <sprite dir> <out dir>\n"
+                         "       spritegen icon <sprite dir> <size> <out.png>\n"
                          "       spritegen sheet <sprite dir> <out.png>\n";
             return 2;
         }
