@@ -9,8 +9,11 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "platform/GameController.h"
+#include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
 #include "platform/Tones.h"
 #include "platform/Font.h"
@@ -120,6 +123,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     if (!driverAsked && driver != "x11" && driver != "wayland")
         throw EPlatformError("no display: SDL found only its '" + std::string(driver) + "' video driver");
     SDL_StopTextInput();  // keys only; no input method
+    StartKeyboard();
 
     if (TTF_Init() != 0) throw EPlatformError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     ttfStarted_ = true;
@@ -138,6 +142,8 @@ void TApplication::CreateForm(std::unique_ptr<TForm> form) {
 void TApplication::Run() {
     if (!mainForm_) throw EPlatformError("no main form to run");
     mainForm_->Show();
+    // After the first frame, so that looking for controllers never delays it.
+    StartGameControllers(mainForm_->Window());
     while (!terminated_) ProcessOneEvent();
     mainForm_->FormDestroy();
 }
@@ -147,9 +153,12 @@ void TApplication::ProcessOneEvent() {
     // About to sleep: let the audio device go until the next tone needs it.
     SDL_PumpEvents();
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) CloseToneDevice();
+    PollControllers();
     SDL_Event event;
     bool got;
-    if (const auto due = timer.DueAt()) {
+    std::optional<std::uint64_t> due = timer.DueAt();
+    if (const auto wake = ControllerWakeAt()) due = due ? std::min(*due, *wake) : *wake;
+    if (due) {
         const std::uint64_t now = SDL_GetTicks64();
         const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;
         got = SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
@@ -157,6 +166,7 @@ void TApplication::ProcessOneEvent() {
         got = SDL_WaitEvent(&event) != 0;
     }
     if (got) Dispatch(event, true);
+    if (!terminated_ && TakeControllerRepeat(mainForm_->WindowId(), event)) Dispatch(event, true);
     if (!terminated_) timer.Service();
 }
 
@@ -173,10 +183,16 @@ void TApplication::Dispatch(const SDL_Event& event, bool input) {
         }
         break;
     case SDL_KEYDOWN:
-        if (!input) return;
+        // Keys typed into a box, or into a box just closed, are not the game's.
+        if (!input || !mainForm_ || event.key.windowID != mainForm_->WindowId()) return;
+        MergeQueuedRepeats(event);
         break;
-    default:
+    default: {
+        SDL_Event key;
+        if (!ControllerEvent(event, mainForm_ ? mainForm_->WindowId() : 0, key) || key.type != SDL_KEYDOWN) return;
+        if (input && mainForm_) mainForm_->HandleEvent(key);
         return;
+    }
     }
     if (mainForm_) mainForm_->HandleEvent(event);
 }

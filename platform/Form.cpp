@@ -25,7 +25,9 @@ TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameEx
     return placement;
 }
 
-std::uint16_t VirtualKeyCode(std::int32_t sdlKey) {
+std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock) {
+    if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_0 && numLock)
+        return static_cast<std::uint16_t>(VK_NUMPAD0 + (sdlKey == SDLK_KP_0 ? 0 : sdlKey - SDLK_KP_1 + 1));
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return static_cast<std::uint16_t>('A' + (sdlKey - SDLK_a));
     if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return static_cast<std::uint16_t>('0' + (sdlKey - SDLK_0));
     switch (sdlKey) {
@@ -33,10 +35,14 @@ std::uint16_t VirtualKeyCode(std::int32_t sdlKey) {
     case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT:
+    case SDLK_KP_4: return VK_LEFT;
+    case SDLK_UP:
+    case SDLK_KP_8: return VK_UP;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: return VK_RIGHT;
+    case SDLK_DOWN:
+    case SDLK_KP_2: return VK_DOWN;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -310,7 +316,7 @@ TSize TForm::MonitorSize() const {
 void TForm::HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN) {
         const Uint16 mod = event.key.keysym.mod;
-        std::uint16_t key = VirtualKeyCode(event.key.keysym.sym);
+        std::uint16_t key = VirtualKeyCode(event.key.keysym.sym, (mod & KMOD_NUM) != 0);
         FormKeyDown(key, {(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
         return;
     }

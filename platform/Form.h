@@ -42,8 +42,8 @@ TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameEx
                                  TPoint clientPosition, TSize clientSize);
 
 // The Windows virtual-key code for an SDL key; 0 for keys the game has no
-// name for.
-std::uint16_t VirtualKeyCode(std::int32_t sdlKey);
+// name for. The keypad's digits read as arrows unless NumLock is on.
+std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock = false);
 
 class TForm {
 public:

@@ -8,6 +8,8 @@
 #include "platform/Application.h"
 #include "platform/Font.h"
 #include "platform/Form.h"
+#include "platform/GameController.h"
+#include "platform/Keyboard.h"
 
 namespace platform {
 
@@ -122,10 +124,25 @@ void ShowMessage(std::string_view text) {
     TMessageBox box(text, MeasureText(text));
     if (mainForm) SDL_SetWindowModalFor(box.Window(), mainForm->Window());
     box.Show();
+    ForgetHeldKeys(box.Window());
     bool focused = false;
+    // Only keys the server sent to the box answer it: those typed before it
+    // showed (during a stage's closing tones, say) or before it had the
+    // keyboard went to the game's window and are read and dropped here, and
+    // none of them reaches the stage that follows.
     while (!box.Closed()) {
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
+        PollControllers();
+        if (const auto wake = ControllerWakeAt()) {
+            const std::uint64_t now = SDL_GetTicks64();
+            if (!SDL_WaitEventTimeout(&event, *wake > now ? static_cast<int>(*wake - now) : 0)) continue;
+        } else if (!SDL_WaitEvent(&event)) {
+            throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
+        }
+        if (SDL_Event key; ControllerEvent(event, box.WindowId(), key)) {
+            if (key.type == SDL_KEYDOWN) box.HandleEvent(key);
+            continue;
+        }
         if (EventWindow(event) != box.WindowId()) {
             Application->Dispatch(event, false);
             if (Application->Terminated()) return;
@@ -145,6 +162,8 @@ void ShowMessage(std::string_view text) {
         }
         box.HandleEvent(event);
     }
+    ForgetHeldKeys(box.Window());
+    ForgetHeldButtons();
     // Without a window manager the keyboard focus would stay nowhere.
     if (mainForm) Focus(mainForm->Window());
 }

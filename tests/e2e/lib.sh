@@ -18,13 +18,10 @@ start_game() {
   xdotool mousemove 500 300
 }
 
-# Give the game the keyboard before typing. SDL takes up a new focus 200 ms
-# late, at the first wake after that (the next tick at the latest), and then
-# syncs its modifiers with the keyboard as it is at that moment: a chord typed
-# at machine speed in between can lose its Alt. (A player holds Alt longer.)
+# Give the game the keyboard before typing; a key typed the moment it has
+# the keyboard acts.
 focus_game() {
   xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || true
-  sleep 0.9
 }
 
 # The window's client area on the screen: prints "x y width height".

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Tones.h"
 #include "platform/Form.h"
+#include "platform/GameController.h"
 
 using namespace platform;
 
@@ -45,7 +47,11 @@ struct TKey {
 class TTestForm : public TForm {
 public:
     TTestForm() : TForm(MainDesign()) {}
-    void FormKeyDown(std::uint16_t& Key, TShiftState Shift) override { Keys.push_back({Key, Shift}); }
+    void FormKeyDown(std::uint16_t& Key, TShiftState Shift) override {
+        Keys.push_back({Key, Shift});
+        if (OnKey) OnKey(Key);
+    }
+    std::function<void(std::uint16_t)> OnKey;
     void FormPaint() override { ++Paints; }
     void FormDestroy() override { ++Destroys; }
     std::vector<TKey> Keys;
@@ -80,6 +86,25 @@ void Drain() {
 }
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// A command's output, without its last newline.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        pclose(pipe);
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The server's X window id of an SDL window.
+unsigned long XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) ? info.info.x11.window : 0;
+}
 
 // Input that closes the box: xdotool may then fail to look at the window it
 // sent to, which is gone; whether the box closed is what the tests check.
@@ -306,18 +331,136 @@ TEST_F(MainWindow, EveryKeyDownArrivesWithVirtualCodeAndModifiers) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(MainWindow, AutoRepeatIsOneKeyDownEach) {
-    for (int i = 0; i < 3; ++i) {
+// Repeats of a held key that queued up while the game stood still count as
+// one key-down; a release, or another key, ends the run.
+struct RepeatCase {
+    std::string name;
+    std::vector<std::pair<SDL_Keycode, int>> queued;  // key, 0 press / 1 repeat / -1 release
+    std::vector<std::uint16_t> acted;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class QueuedRepeats : public MainWindow, public testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(QueuedRepeats, CountOnceUntilReleaseOrAnotherKey) {
+    for (const auto& [sym, kind] : GetParam().queued) {
         SDL_Event key{};
-        key.type = SDL_KEYDOWN;
+        key.type = kind < 0 ? SDL_KEYUP : SDL_KEYDOWN;
         key.key.windowID = form->WindowId();
-        key.key.repeat = i > 0;
-        key.key.keysym.sym = SDLK_RIGHT;
+        key.key.repeat = kind > 0;
+        key.key.keysym.sym = sym;
+        key.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
         SDL_PushEvent(&key);
     }
     Drain();
-    ASSERT_EQ(form->Keys.size(), 3u);
+    std::vector<std::uint16_t> acted;
+    for (const TKey& k : form->Keys) acted.push_back(k.Key);
+    EXPECT_EQ(acted, GetParam().acted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueuedRepeats,
+    testing::Values(RepeatCase{"HeldKey", {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 1}, {SDLK_RIGHT, 1}, {SDLK_RIGHT, 1}}, {39}},
+                    RepeatCase{"ReleasedAndPressedAgain",
+                               {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 1}, {SDLK_RIGHT, -1}, {SDLK_RIGHT, 0}, {SDLK_RIGHT, 1}},
+                               {39, 39}},
+                    RepeatCase{"AnotherKeyBetween",
+                               {{SDLK_RIGHT, 0}, {SDLK_RIGHT, 1}, {SDLK_UP, 0}, {SDLK_RIGHT, 1}, {SDLK_RIGHT, 1}},
+                               {39, 38, 39}},
+                    RepeatCase{"DistinctPresses", {{SDLK_LEFT, 0}, {SDLK_LEFT, -1}, {SDLK_LEFT, 0}, {SDLK_LEFT, -1}, {SDLK_UP, 0}},
+                               {37, 37, 38}}),
+    [](const testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
+
+// A second window takes the keyboard in the middle of an Alt+Enter, and SDL
+// reads none of it until the chord is over (the game was busy): the keys
+// still go to the window the server sent them to, Enter with its Alt.
+TEST_F(MainWindow, ChordTypedAcrossAFocusChangeKeepsItsWindowsAndAlt) {
+    TTestForm other;
+    other.Show();
+    Drain();
+    const auto xid = [](const TForm& f) { return std::to_string(XWindowOf(f.Window())); };
+    Shell("xdotool windowfocus --sync " + xid(*form) + " keydown alt windowfocus --sync " + xid(other) +
+          " key Return keyup alt");
+    std::vector<std::pair<std::uint32_t, SDL_Keycode>> downs;
+    bool enterHadAlt = false;
+    SDL_Event event;
+    for (int i = 0; i < 200 && downs.size() < 2; ++i) {
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                downs.emplace_back(event.key.windowID, event.key.keysym.sym);
+                if (event.key.keysym.sym == SDLK_RETURN) enterHadAlt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            }
+        SDL_Delay(10);
+    }
+    const std::vector<std::pair<std::uint32_t, SDL_Keycode>> expected = {{form->WindowId(), SDLK_LALT},
+                                                                         {other.WindowId(), SDLK_RETURN}};
+    EXPECT_EQ(downs, expected);
+    EXPECT_TRUE(enterHadAlt);
+}
+
+// SDL's virtual controller, plugged in now: its device index, or -1.
+int PlugInVirtualPad() {
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "Test pad";
+    return SDL_JoystickAttachVirtualEx(&pad);
+}
+
+// A controller plugged in during play (SDL's virtual one): the d-pad's left,
+// right and up are the arrows, right repeating while held and stopping when
+// let go; A is Enter, Back is Alt+Enter; unplugging it changes nothing else.
+TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
+    StartGameControllers(form->Window());
+    const int index = PlugInVirtualPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(index));
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    int ticks = 0;
+    form->Timer1.SetInterval(20);
+    form->Timer1.SetEnabled(true);
+    form->Timer1.OnTimer = [&] { ++ticks; };
+    const auto runFor = [&](Uint64 ms) {
+        const Uint64 end = SDL_GetTicks64() + ms;
+        while (SDL_GetTicks64() < end) application.ProcessOneEvent();
+    };
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        runFor(100);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        runFor(100);
+    };
+    runFor(100);  // the controller arrives
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    press(SDL_CONTROLLER_BUTTON_A);
+    press(SDL_CONTROLLER_BUTTON_BACK);
+    press(SDL_CONTROLLER_BUTTON_B);  // no key
+    std::vector<std::pair<std::uint16_t, bool>> seen;
+    for (const TKey& k : form->Keys) seen.emplace_back(k.Key, k.Shift.Alt);
+    const std::vector<std::pair<std::uint16_t, bool>> expected = {{37, false}, {38, false}, {13, false}, {13, true}};
+    EXPECT_EQ(seen, expected);
+
+    form->Keys.clear();
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    runFor(1500);  // past the keyboard's repeat delay
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+    runFor(100);
+    const std::size_t held = form->Keys.size();
+    EXPECT_GE(held, 3u);  // the press and its repeats
     for (const TKey& k : form->Keys) EXPECT_EQ(k.Key, 39);
+    runFor(500);
+    EXPECT_EQ(form->Keys.size(), held) << "repeats went on after the button was let go";
+
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    runFor(100);
+    EXPECT_EQ(SDL_NumJoysticks(), 0);
+    EXPECT_GT(ticks, 0);
 }
 
 // The loop: ticks arrive on it, it sleeps between them, and a close request
@@ -389,9 +532,11 @@ TEST_F(MainWindow, IntervalZeroGivesNoTicksWhileKeysStillArrive) {
 // The message box: something outside the box acts once the box is on screen.
 class MessageBox : public MainWindow {
 protected:
-    // Show the box, run `act` with its window once it is exposed, and return
-    // when ShowMessage does.
-    void ShowAndAct(std::function<void(SDL_Window* box)> act) {
+    // Show the box (through `show`), run `act` with its window once it is
+    // exposed and has the keyboard, and return when the showing does.
+    void ShowAndAct(std::function<void(SDL_Window* box)> act, std::function<void()> show = [] {
+        ShowMessage("ステージクリア!!");
+    }) {
         boxId = 0;
         SDL_AddEventWatch(&MessageBox::Watch, this);
         std::thread actor([&] {
@@ -402,6 +547,10 @@ protected:
                 SDL_PushEvent(&quit);
                 return;
             }
+            // As a player would: type once the box has the keyboard, no later.
+            const std::string box = std::to_string(XWindowOf(SDL_GetWindowFromID(boxId)));
+            for (int i = 0; i < 1000 && Output("xdotool getwindowfocus") != box; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             act(SDL_GetWindowFromID(boxId));
             for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!returned) {  // the box ignored what was done: end it, the test fails below
@@ -410,21 +559,11 @@ protected:
                 SDL_PushEvent(&quit);
             }
         });
-        ShowMessage("ステージクリア!!");
+        show();
         returned = true;
         actor.join();
         SDL_DelEventWatch(&MessageBox::Watch, this);
         ASSERT_NE(boxId.load(), 0u) << "no box was shown";
-    }
-    // SDL takes up a new keyboard focus 200 ms late, at its next wake, and
-    // then syncs the modifiers with the keyboard: a chord typed across that
-    // moment can lose its Alt, and keys before it go to the old window.
-    static void AwaitFocus() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        SDL_Event wake{};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     static int Watch(void* self, SDL_Event* event) {
         auto* test = static_cast<MessageBox*>(self);
@@ -481,13 +620,106 @@ TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
 // Alt+Enter is the game's full-screen switch: it must not answer the box.
 TEST_F(MessageBox, StaysOpenUnderAltEnter) {
     ShowAndAct([this](SDL_Window*) {
-        AwaitFocus();
         Shell("xdotool key alt+Return alt+KP_Enter alt+Escape");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(returned) << "the box closed";
         CloseWith("key Escape");
     });
     EXPECT_FALSE(application.Terminated());
+}
+
+// A stage ends on a key: its closing tones hold the game still, then its box
+// shows. An Enter and an arrow typed during the tones neither close the box
+// nor reach the next stage; only a key typed into the shown box closes it.
+TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
+    std::atomic<bool> inTones{false}, typed{false}, stageOver{false};
+    form->OnKey = [&](std::uint16_t key) {
+        if (key != VK_UP) return;
+        inTones = true;
+        for (int i = 0; i < 500 && !typed; ++i) SDL_Delay(10);  // the fanfare
+        SDL_Delay(100);  // for the server to deliver them
+        ShowMessage("ステージクリア!!");
+        stageOver = true;
+    };
+    ShowAndAct(
+        [this](SDL_Window*) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_FALSE(returned) << "an Enter typed before the box showed closed it";
+            CloseWith("key Return");
+        },
+        [&] {
+            std::thread typist([&] {
+                for (int i = 0; i < 500 && !inTones; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                Shell("xdotool key Return Right");
+                typed = true;
+            });
+            Shell("xdotool key Up");
+            for (int i = 0; i < 1000 && !stageOver; ++i) {
+                SDL_Delay(10);
+                Drain();
+            }
+            typist.join();
+        });
+    ASSERT_EQ(form->Keys.size(), 1u);  // the Up alone
+    Shell("xdotool key Left");
+    for (int i = 0; i < 100 && form->Keys.size() < 2; ++i) {
+        SDL_Delay(10);
+        Drain();
+    }
+    ASSERT_EQ(form->Keys.size(), 2u);
+    EXPECT_EQ(form->Keys[1].Key, VK_LEFT);
+}
+
+// A key held down while the box is open (and closed with the mouse) goes on
+// repeating once the game has the keyboard again: those repeats act nowhere.
+TEST_F(MessageBox, AKeyHeldThroughItActsNowhereAfter) {
+    ShowAndAct([](SDL_Window* box) {
+        int x, y, w, h;
+        SDL_GetWindowPosition(box, &x, &y);
+        SDL_GetWindowSize(box, &w, &h);
+        Shell("xdotool keydown Right sleep 0.8");  // past the repeat delay: repeats into the box
+        CloseWith("mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 24) + " click 1");
+    });
+    Shell("xdotool sleep 0.8 keyup Right");  // repeats into the game's window meanwhile
+    for (int i = 0; i < 20; ++i) {
+        SDL_Delay(10);
+        Drain();
+    }
+    EXPECT_TRUE(form->Keys.empty()) << form->Keys.size() << " keys reached the game";
+    Shell("xdotool key Right");
+    for (int i = 0; i < 100 && form->Keys.empty(); ++i) {
+        SDL_Delay(10);
+        Drain();
+    }
+    ASSERT_EQ(form->Keys.size(), 1u);
+    EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+}
+
+// A controller's A presses the box's OK; its Back, the full-screen switch,
+// does not.
+TEST_F(MessageBox, ControllerAPressesOk) {
+    StartGameControllers(form->Window());
+    const int index = PlugInVirtualPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr);
+    Drain();  // the controller arrives
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    ShowAndAct([&](SDL_Window*) {
+        press(SDL_CONTROLLER_BUTTON_BACK);
+        EXPECT_FALSE(returned) << "Back closed the box";
+        press(SDL_CONTROLLER_BUTTON_A);
+    });
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(application.Terminated()) << "A did not close the box";
+    EXPECT_TRUE(form->Keys.empty());
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
