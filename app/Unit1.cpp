@@ -18,6 +18,8 @@ platform::TFormDesign Design() {
     design.BorderStyle = platform::TBorderStyle::bsDialog;
     design.Color = platform::clBlack;
     design.DesktopCenter = true;
+    // The whole playfield shows under any window manager's frame.
+    design.MinClientSize = {view::BackBufferWidth, view::BackBufferHeight};
     return design;
 }
 

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <X11/Xlib.h>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <linux/limits.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include "platform/Tones.h"
 #include "platform/Font.h"
 #include "platform/Form.h"
+#include "platform/X11WindowManager.h"
 
 namespace platform {
 
@@ -34,19 +36,6 @@ bool EnvSet(const char* name) {
     throw EPlatformError(what + ": " + SDL_GetError());
 }
 
-// SDL wakes its waiting loop by sending an X event to its newest window from
-// a second connection; if that window (a message box just closed) is gone by
-// the time the server sees it, the error surfaces when SDL closes that
-// connection at quit, and Xlib's default handler would end the program with
-// status 1. A vanished window is harmless here; every other X error still is
-// fatal. Installed before SDL starts video, because SDL puts back at quit the
-// handler it found at start.
-XErrorHandler defaultXErrorHandler = nullptr;
-int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow) return 0;
-    return defaultXErrorHandler ? defaultXErrorHandler(display, error) : 0;
-}
-
 // With no sound card ALSA prints each failed look-up on stderr while SDL
 // searches for an audio device; the tones are merely silent then. ALSA is
 // loaded by SDL at run time, so quieten it the same way, where it exists
@@ -57,6 +46,31 @@ void QuietenAlsa() {
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsa);
+}
+
+// On Wayland SDL draws the window's frame with libdecor where the compositor
+// draws none (weston, GNOME). libdecor draws through plugins; with none
+// installed it only prints that on stderr and draws nothing, so SDL is let
+// use it only where a plugin is there (in its own folder next to the library,
+// or where LIBDECOR_PLUGIN_DIR points).
+bool LibdecorCanDraw() {
+    std::string folder;
+    if (const char* own = std::getenv("LIBDECOR_PLUGIN_DIR"); own && *own) {
+        folder = own;
+    } else {
+        void* libdecor = dlopen("libdecor-0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (!libdecor) return false;
+        char origin[PATH_MAX] = "";
+        if (dlinfo(libdecor, RTLD_DI_ORIGIN, origin) == 0) folder = std::string(origin) + "/libdecor/plugins-1";
+        dlclose(libdecor);
+    }
+    DIR* plugins = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!plugins) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(plugins))
+        if (std::string_view(entry->d_name).ends_with(".so")) found = true;
+    closedir(plugins);
+    return found;
 }
 
 // The face named by the window's design, then free faces of the same kind.
@@ -94,9 +108,6 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize(std::span<const std::string_view> texts) {
-    // Without this SDL 2.26 routes the window surface through OpenGL, which
-    // under software rendering is many times slower per present.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A click that also focuses the message box still presses its button
     // (SDL would drop a click within 10 ms of the focus change).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -115,13 +126,17 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     shown.push_back(title_);
     const std::string fontFile = ChooseFontFile(PreferredFaces, shown);
 
-    if (const XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows); previous != IgnoreVanishedWindows)
-        defaultXErrorHandler = previous;
+    ForgiveHarmlessXErrors();
+    if (!LibdecorCanDraw()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
     videoStarted_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverAsked && driver != "x11" && driver != "wayland")
         throw EPlatformError("no display: SDL found only its '" + std::string(driver) + "' video driver");
+    // On X11 SDL 2.26 would route the window surface through OpenGL, which
+    // under software rendering is many times slower per present. Wayland
+    // has no other way to a window surface: there SDL keeps its own.
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_StopTextInput();  // keys only; no input method
     StartKeyboard();
 

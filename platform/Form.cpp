@@ -1,12 +1,9 @@
 #include "platform/Form.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -14,11 +11,11 @@
 
 namespace platform {
 
-TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame,
+TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
                                  TPoint clientPosition, TSize clientSize) {
     const TPoint wantedPosition{outerPosition.X + frame.Left, outerPosition.Y + frame.Top};
-    const TSize wantedSize{std::max(1, outerSize.Width - frame.Left - frame.Right),
-                           std::max(1, outerSize.Height - frame.Top - frame.Bottom)};
+    const TSize wantedSize{std::max({1, minClientSize.Width, outerSize.Width - frame.Left - frame.Right}),
+                           std::max({1, minClientSize.Height, outerSize.Height - frame.Top - frame.Bottom})};
     TClientPlacement placement;
     if (wantedPosition != clientPosition) placement.Position = wantedPosition;
     if (wantedSize != clientSize) placement.Size = wantedSize;
@@ -59,88 +56,6 @@ namespace {
     throw EPlatformError(what + ": " + SDL_GetError());
 }
 
-// A dialog frame offers only moving and closing: no minimise or maximise
-// button. SDL has no call for that, so tell an X window manager directly.
-void LimitFrameToClose(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
-    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    enum : long { Functions = 1, Decorations = 2, FuncMove = 4, FuncClose = 32 };
-    enum : long { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16 };
-    long hints[5] = {Functions | Decorations, FuncMove | FuncClose, DecorBorder | DecorTitle | DecorMenu, 0, 0};
-    XChangeProperty(display, info.info.x11.window, motifHints, motifHints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(hints), 5);
-    XFlush(display);
-}
-
-// Where the client area really is on the screen. SDL's own record can lag
-// behind a window manager that re-framed the window (after a border change).
-TPoint ClientPosition(SDL_Window* window) {
-    TPoint position;
-    SDL_GetWindowPosition(window, &position.X, &position.Y);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return position;
-    Display* display = info.info.x11.display;
-    ::Window child;
-    int x = 0, y = 0;
-    if (XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        position = {x, y};
-    return position;
-}
-
-// A 32-bit property of an X window as longs, or nothing where it is unset.
-std::vector<long> WindowProperty(Display* display, ::Window window, const char* name, long count) {
-    std::vector<long> values;
-    const Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return values;
-    Atom type;
-    int format;
-    unsigned long items, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, atom, 0, count, False, AnyPropertyType, &type, &format, &items,
-                           &remaining, &data) == Success &&
-        format == 32)
-        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
-    if (data) XFree(data);
-    return values;
-}
-
-// The window manager's frame around the client, read from the window itself
-// each time: SDL's own copy can miss the change when the border comes back.
-// Without a window manager there is no frame.
-TFrameExtents FrameExtents(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    const std::vector<long> e = WindowProperty(info.info.x11.display, info.info.x11.window, "_NET_FRAME_EXTENTS", 4);
-    if (e.size() != 4) return {};
-    return {static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3])};
-}
-
-// Whether a window manager frames our windows (it announces itself on the
-// root window).
-bool WindowManagerRunning(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    Display* display = info.info.x11.display;
-    return !WindowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", 1).empty();
-}
-
-// A window manager frames a window that gets its border back a moment later;
-// wait for that (a quarter second at most) so the frame can be placed now.
-void AwaitFrame(SDL_Window* window) {
-    if (!WindowManagerRunning(window)) return;
-    const Uint64 giveUp = SDL_GetTicks64() + 250;
-    do {
-        if (FrameExtents(window).Top > 0) return;
-        SDL_Delay(2);
-    } while (SDL_GetTicks64() < giveUp);
-}
-
 SDL_Rect MonitorBounds(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
@@ -164,10 +79,12 @@ void SetIcon(SDL_Window* window) {
 // it is in the canvas format (X11's usual case), so that a present copies
 // nothing of ours (at 1920 × 1080 that copy was a third of a whole redraw);
 // otherwise `own`, converted at each present. SDL replaces its surface after
-// a resize and frees the old one when the new one is fetched, so what was
-// drawn on `old` is saved first and carried over; new area takes `color`.
-SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* old, SDL_Surface*& own, TColor color) {
-    SDL_Surface* kept = old ? SDL_ConvertSurfaceFormat(old, CanvasPixelFormat, 0) : nullptr;
+// a resize and frees the old one when the new one is fetched. The new one
+// starts in the form's colour, as a resized window is erased, so that nothing
+// of the other layout stays; only where SDL dropped its surface at the size
+// we have is the picture on `same` carried over.
+SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& own, TColor color) {
+    SDL_Surface* kept = same ? SDL_ConvertSurfaceFormat(same, CanvasPixelFormat, 0) : nullptr;
     if (own) SDL_FreeSurface(own);
     own = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -218,7 +135,7 @@ void TForm::ResizeCanvas() {
     SDL_GetWindowSize(window_, &width, &height);
     const SDL_Surface* current = canvas_.Target();
     if (current && current->w == width && current->h == height) return;
-    SetCanvas(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
+    SetCanvas(FetchCanvas(window_, nullptr, canvasSurface_, design_.Color));
 }
 
 // A new surface under the canvas: the window is to be sent whole.
@@ -264,21 +181,48 @@ void TForm::Present() {
 }
 
 void TForm::Show() {
-    if (!shownBefore_ && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone)
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    const bool centre = !shownBefore_ && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone;
     shownBefore_ = true;
+    const SDL_Rect monitor = MonitorBounds(window_);
+    TSize client;
+    SDL_GetWindowSize(window_, &client.Width, &client.Height);
+    // poDesktopCenter centres the outer frame. A window manager frames a new
+    // window around the position it asked for, so ask for the outer frame's
+    // own corner, from the frame it will get; where it does not tell that
+    // beforehand, place the frame it got once it is there.
+    const auto centred = [&](TFrameExtents frame) {
+        const TSize outer{client.Width + frame.Left + frame.Right, client.Height + frame.Top + frame.Bottom};
+        return TRect{monitor.x + (monitor.w - outer.Width) / 2, monitor.y + (monitor.h - outer.Height) / 2,
+                     monitor.x + (monitor.w + outer.Width) / 2, monitor.y + (monitor.h + outer.Height) / 2};
+    };
+    std::optional<TFrameExtents> expected;
+    if (centre) {
+        expected = ExpectedFrameExtents(window_);
+        const TRect outer = centred(expected.value_or(TFrameExtents{}));
+        SDL_SetWindowPosition(window_, outer.Left, outer.Top);
+    }
     SDL_ShowWindow(window_);
+    if (centre && !expected && WindowManagerRunning(window_)) {
+        AwaitViewable(window_);
+        AwaitFrame(window_);  // some publish the frame only once it is on screen
+        const TRect outer = centred(FrameExtents(window_));
+        SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
+    }
     showAll_ = true;
     Present();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     bounds_ = TRect{left, top, left + width, top + height};
+    // The window manager holds a full-screen window over the monitor; the
+    // bounds are placed on the way back.
+    if (fullScreen_) return;
     const TFrameExtents frame = borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : FrameExtents(window_);
     const TPoint position = ClientPosition(window_);
     TSize size;
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
-    const TClientPlacement change = PlaceOuterFrame({left, top}, {width, height}, frame, position, size);
+    const TClientPlacement change =
+        PlaceOuterFrame({left, top}, {width, height}, frame, design_.MinClientSize, position, size);
     if (change.Size) {
         SDL_SetWindowSize(window_, change.Size->Width, change.Size->Height);
         ResizeCanvas();
@@ -292,7 +236,10 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     borderStyle_ = style;
     showAll_ = true;
     if (style == TBorderStyle::bsDialog) {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+        else SDL_SetWindowBordered(window_, SDL_TRUE);
+        fullScreen_ = false;
+        LeaveFullScreenState(window_);
         LimitFrameToClose(window_);
         // The outer frame asked for before the border came back was placed
         // as if there were none: place it again around the new frame.
@@ -300,9 +247,14 @@ void TForm::SetBorderStyle(TBorderStyle style) {
         if (bounds_) SetBounds(bounds_->Left, bounds_->Top, bounds_->Width(), bounds_->Height());
         return;
     }
-    // Not SDL_WINDOW_FULLSCREEN_DESKTOP: without a window manager that
-    // leaves the X window as it was. A borderless window over the monitor
-    // works everywhere.
+    // A window manager is asked for its full-screen state, which keeps its
+    // panels and task bars off the monitor. Without one, SDL's full screen
+    // would leave the X window as it was: a borderless window over the
+    // monitor does it.
+    if (WindowManagerRunning(window_) && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        fullScreen_ = true;
+        return;
+    }
     SDL_SetWindowBordered(window_, SDL_FALSE);
     const SDL_Rect monitor = MonitorBounds(window_);
     SetBounds(monitor.x, monitor.y, monitor.w, monitor.h);
@@ -329,10 +281,11 @@ void TForm::HandleEvent(const SDL_Event& event) {
         FormPaint();
         if (showAll_) Present();
         break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:  // erased, then painted afresh
         ResizeCanvas();
         showAll_ = true;
-        Present();
+        FormPaint();
+        if (showAll_) Present();
         break;
     default:
         break;

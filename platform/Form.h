@@ -11,6 +11,7 @@
 #include "platform/Keys.h"
 #include "platform/Timer.h"
 #include "platform/Types.h"
+#include "platform/X11WindowManager.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -25,11 +26,9 @@ struct TFormDesign {
     TBorderStyle BorderStyle = TBorderStyle::bsDialog;
     TColor Color = clBlack;
     bool DesktopCenter = true;  // poDesktopCenter: centred when first shown
-};
-
-// The window manager's frame around the client area, in pixels per side.
-struct TFrameExtents {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    // The least client area a placed outer frame leaves: where a window
+    // manager's frame is thicker, the outer frame grows instead.
+    TSize MinClientSize;
 };
 
 // What to change so that the outer frame lands on the wanted rectangle:
@@ -38,7 +37,7 @@ struct TClientPlacement {
     std::optional<TPoint> Position;
     std::optional<TSize> Size;
 };
-TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame,
+TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
                                  TPoint clientPosition, TSize clientSize);
 
 // The Windows virtual-key code for an SDL key; 0 for keys the game has no
@@ -61,7 +60,8 @@ public:
     // Outer frame placement. Takes the window manager's frame extents into
     // account; a value the window already has changes nothing.
     void SetBounds(int left, int top, int width, int height);
-    // bsNone also makes the window cover its monitor.
+    // bsNone also makes the window cover its monitor: the window manager's
+    // full screen where there is one, else a borderless window over it.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     // Size of the monitor that holds the window.
@@ -95,6 +95,7 @@ private:
     bool showAll_ = true;         // the window may hold anything: send it all
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for
+    bool fullScreen_ = false;      // in the window manager's full-screen state
     TFormDesign design_;
     bool shownBefore_ = false;
 };

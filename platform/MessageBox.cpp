@@ -10,6 +10,7 @@
 #include "platform/Form.h"
 #include "platform/GameController.h"
 #include "platform/Keyboard.h"
+#include "platform/X11WindowManager.h"
 
 namespace platform {
 
@@ -111,6 +112,7 @@ Uint32 EventWindow(const SDL_Event& event) {
 }
 
 void Focus(SDL_Window* window) {
+    AwaitViewable(window);  // X refuses the focus to a window whose frame is not mapped yet
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
 }
@@ -122,7 +124,10 @@ void ShowMessage(std::string_view text) {
     TForm* mainForm = Application->MainForm();
     if (mainForm) mainForm->Present();  // what stays visible behind the box
     TMessageBox box(text, MeasureText(text));
-    if (mainForm) SDL_SetWindowModalFor(box.Window(), mainForm->Window());
+    if (mainForm) {
+        SDL_SetWindowModalFor(box.Window(), mainForm->Window());
+        MarkAsDialogOf(box.Window(), mainForm->Window());
+    }
     box.Show();
     ForgetHeldKeys(box.Window());
     bool focused = false;

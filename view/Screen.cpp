@@ -44,8 +44,11 @@ void DrawWindowed(const game::GameState& state, TImages& images, TScreen& screen
 void DrawFullScreen(const game::GameState& state, TImages& images, TScreen& screen) {
     const platform::TSize monitor = screen.MonitorSize();
     const int W = monitor.Width, H = monitor.Height;
-    screen.SetBounds(0, 0, W, H);
+    // The border first: a window manager's full screen then takes the window
+    // straight from its frame, never by way of a framed window of the
+    // monitor's size.
     screen.SetBorderStyle(platform::TBorderStyle::bsNone);
+    screen.SetBounds(0, 0, W, H);
     TCanvas& canvas = screen.Canvas();
     canvas.Brush.Color = clBlack;
     const TFullScreenSplit split = FullScreenSplit(W);

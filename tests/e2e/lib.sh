@@ -30,12 +30,18 @@ client_geometry() {
     /^  Width/ {w=$NF} /^  Height/ {h=$NF} END {print x, y, w, h}'
 }
 
+# The window manager's frame round a window: prints "left right top bottom",
+# or nothing where there is none (no window manager).
+frame_extents() {
+  xprop -id "${1:-$GAME_WID}" _NET_FRAME_EXTENTS 2>/dev/null |
+    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p'
+}
+
 # The outer frame (decorations included): prints "x y width height".
 frame_geometry() {
   local x y w h l r t b
   read -r x y w h < <(client_geometry "${1:-$GAME_WID}")
-  read -r l r t b < <(xprop -id "${1:-$GAME_WID}" _NET_FRAME_EXTENTS 2>/dev/null |
-    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p') || true  # none without a WM
+  read -r l r t b < <(frame_extents "${1:-$GAME_WID}") || true
   echo $((x - ${l:-0})) $((y - ${t:-0})) $((w + ${l:-0} + ${r:-0})) $((h + ${t:-0} + ${b:-0}))
 }
 
@@ -122,10 +128,12 @@ close_cleanly() {
 
 # Walk the creature back and forth, dropping through holes, until the mantis
 # catches it (or the stage is cleared): sets BOX to the message box's window.
+# A shell condition that tells the box is up may be given instead of looking
+# for its X window.
 bring_up_box() {
   ( while :; do xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18)); done ) &
-  local sweep=$!
-  wait_for '[ -n "$(box_window)" ]' 90 || { kill "$sweep"; fail "no message box within 90 s of play"; }
+  local sweep=$! up='[ -n "$(box_window)" ]'
+  wait_for "${1:-$up}" 90 || { kill "$sweep"; fail "no message box within 90 s of play"; }
   kill "$sweep"; wait "$sweep" 2>/dev/null || true
   BOX=$(box_window)
 }

@@ -22,6 +22,7 @@ struct PlacementCase {
     TPoint outerPosition;
     TSize outerSize;
     TFrameExtents frame;
+    TSize minClient;
     TPoint clientPosition;  // where the window is now
     TSize clientSize;
     std::optional<TPoint> move;
@@ -30,21 +31,27 @@ struct PlacementCase {
 
 const TFrameExtents NoFrame{};
 const TFrameExtents Openbox{1, 22, 1, 4};
+const TFrameExtents Kwin{0, 41, 0, 0};  // its title bar leaves 477 of 518 rows
+const TSize Playfield{640, 480};
 
 const PlacementCase PlacementCases[] = {
-    {"NoWindowManagerOuterIsClient", {100, 100}, {800, 518}, NoFrame, {560, 300}, {800, 480},
+    {"NoWindowManagerOuterIsClient", {100, 100}, {800, 518}, NoFrame, Playfield, {560, 300}, {800, 480},
      TPoint{100, 100}, TSize{800, 518}},
-    {"FrameIsTakenOffTheOuterSize", {100, 100}, {800, 518}, Openbox, {560, 300}, {800, 480},
+    {"FrameIsTakenOffTheOuterSize", {100, 100}, {800, 518}, Openbox, Playfield, {560, 300}, {800, 480},
      TPoint{101, 122}, TSize{798, 492}},
-    {"NothingChangedNothingToDo", {100, 100}, {800, 518}, Openbox, {101, 122}, {798, 492},
+    {"NothingChangedNothingToDo", {100, 100}, {800, 518}, Openbox, Playfield, {101, 122}, {798, 492},
      std::nullopt, std::nullopt},
-    {"MovedByThePlayerComesBack", {100, 100}, {800, 518}, Openbox, {340, 410}, {798, 492},
+    {"MovedByThePlayerComesBack", {100, 100}, {800, 518}, Openbox, Playfield, {340, 410}, {798, 492},
      TPoint{101, 122}, std::nullopt},
-    {"ResizedOnlySizeChanges", {100, 100}, {800, 518}, Openbox, {101, 122}, {640, 400},
+    {"ResizedOnlySizeChanges", {100, 100}, {800, 518}, Openbox, Playfield, {101, 122}, {640, 400},
      std::nullopt, TSize{798, 492}},
-    {"FullMonitorWithoutFrame", {0, 0}, {1920, 1080}, NoFrame, {101, 122}, {798, 492},
+    {"TallFrameGrowsTheOuterHeightToKeepThePlayfield", {100, 100}, {800, 518}, Kwin, Playfield, {100, 141},
+     {800, 477}, std::nullopt, TSize{800, 480}},
+    {"FrameWiderThanTheSpareColumnsGrowsTheOuterWidth", {100, 100}, {800, 518}, {90, 20, 90, 4}, Playfield,
+     {190, 120}, {620, 494}, std::nullopt, TSize{640, 494}},
+    {"FullMonitorWithoutFrame", {0, 0}, {1920, 1080}, NoFrame, Playfield, {101, 122}, {798, 492},
      TPoint{0, 0}, TSize{1920, 1080}},
-    {"FrameLargerThanOuterKeepsOnePixel", {0, 0}, {2, 10}, Openbox, {1, 22}, {5, 5},
+    {"FrameLargerThanOuterKeepsOnePixel", {0, 0}, {2, 10}, Openbox, {}, {1, 22}, {5, 5},
      std::nullopt, TSize{1, 1}},
 };
 
@@ -54,7 +61,8 @@ class OuterFrame : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(OuterFrame, ClientChangesOnlyWhereNeeded) {
     const PlacementCase& c = GetParam();
-    const TClientPlacement p = PlaceOuterFrame(c.outerPosition, c.outerSize, c.frame, c.clientPosition, c.clientSize);
+    const TClientPlacement p = PlaceOuterFrame(c.outerPosition, c.outerSize, c.frame, c.minClient, c.clientPosition,
+                                               c.clientSize);
     EXPECT_EQ(p.Position, c.move);
     EXPECT_EQ(p.Size, c.resize);
 }

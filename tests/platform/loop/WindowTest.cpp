@@ -239,17 +239,23 @@ TEST_F(MainWindow, OuterFramePlacementAndBorderStyles) {
     EXPECT_EQ(Size(), (TSize{800, 518}));
 }
 
-TEST_F(MainWindow, CanvasKeepsItsPixelsThroughResizesAndIsPresented) {
+// A resize erases the window to the form's colour: nothing of the picture
+// drawn at the other size stays. A present at the same size keeps it.
+TEST_F(MainWindow, ResizeClearsTheCanvasToTheFormColour) {
     form->Canvas().Brush.Color = 0xFF0000;
     form->Canvas().FillRect({10, 20, 30, 40});
     form->Present();
+    form->Present();
     EXPECT_EQ(WindowPixel(15, 25), 0xFF0000u);
+    const int paints = form->Paints;
     form->SetBounds(0, 0, 1000, 700);
-    form->SetBounds(0, 0, 200, 100);
+    form->Canvas().FillRect({0, 0, 1000, 700});  // the picture of the other layout
+    form->Present();
     form->SetBounds(0, 0, 800, 518);
     Drain();
-    EXPECT_EQ(WindowPixel(15, 25), 0xFF0000u);  // kept and shown again after each resize
-    EXPECT_EQ(WindowPixel(15, 45), 0x000000u);
+    EXPECT_EQ(WindowPixel(15, 25), 0x000000u);
+    EXPECT_EQ(WindowPixel(799, 517), 0x000000u);
+    EXPECT_GT(form->Paints, paints);  // and painted afresh
 }
 
 // What the X server holds for the window at (x, y): what the player sees.
