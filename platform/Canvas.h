@@ -29,8 +29,14 @@ struct TFont {
 class TCanvas {
 public:
     explicit TCanvas(SDL_Surface* target = nullptr) : target_(target) {}
-    void SetTarget(SDL_Surface* target) { target_ = target; }
+    void SetTarget(SDL_Surface* target) {
+        target_ = target;
+        ++targetsSet_;
+    }
     SDL_Surface* Target() const { return target_; }
+    // Changes at every SetTarget, even to a new surface at a freed one's
+    // address: what is drawn on the old target is not on the new one.
+    std::uint64_t TargetSerial() const { return targetsSet_; }
     // The target's size; 0 × 0 without one.
     TSize Size() const;
 
@@ -60,6 +66,7 @@ private:
     const std::vector<int>& ColumnMap(int source, int target);
 
     SDL_Surface* target_;
+    std::uint64_t targetsSet_ = 0;
     // The source column of each target column of the last stretch; a
     // redraw at the same sizes reuses it.
     std::vector<int> columnMap_;

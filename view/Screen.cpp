@@ -89,8 +89,8 @@ void InvalidateChanges(const game::GameState& state, const TCellPictures& cells,
     const TCanvas& canvas = screen.Canvas();
     const platform::TSize size = canvas.Size();
     const std::string score = ScoreText(state.Score);
-    if (drawn.Target != canvas.Target() || drawn.Width != size.Width || drawn.Height != size.Height ||
-        drawn.FullScreen != state.FullScreen) {
+    if (!drawn.Drawn || drawn.TargetSerial != canvas.TargetSerial() || drawn.Width != size.Width ||
+        drawn.Height != size.Height || drawn.FullScreen != state.FullScreen) {
         screen.Invalidate({0, 0, size.Width, size.Height});
     } else {
         const int split = state.FullScreen ? FullScreenSplit(size.Width).Split : BackBufferWidth;
@@ -116,7 +116,7 @@ void InvalidateChanges(const game::GameState& state, const TCellPictures& cells,
                 screen.Invalidate(WindowedScoreWipe);
         }
     }
-    drawn = {canvas.Target(), size.Width, size.Height, state.FullScreen, cells, score};
+    drawn = {true, canvas.TargetSerial(), size.Width, size.Height, state.FullScreen, cells, score};
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ TCellPictures ShownPictures(const game::GameState& state);
 // What the last DrawScreen put on a canvas: a redraw tells the window only
 // the areas that differ from it.
 struct TDrawnScreen {
-    const void* Target = nullptr;  // the canvas's surface; none before the first draw
+    bool Drawn = false;
+    std::uint64_t TargetSerial = 0;  // the canvas's target it was drawn on
     int Width = 0, Height = 0;
     bool FullScreen = false;
     TCellPictures Cells{};

@@ -261,6 +261,22 @@ TEST_F(Screen, PresentingOnlyTheChangesShowsWhatAWholePresentWould) {
     EXPECT_GT(partial, steps * 9 / 10) << "most redraws should send only a few cells";
 }
 
+// The window gave the canvas a new surface of the same size (black, maybe at
+// the old one's address) and already showed it: the next redraw must send
+// all of it, not only what changed in the game.
+TEST_F(Screen, ANewCanvasOfTheSameSizeIsSentWhole) {
+    FakeScreen screen(800, 518, {1920, 1080});
+    view::DrawScreen(state, images, screen);
+    screen.Present();
+    screen.Surface.SetSize(1, 1);  // a surface of another size, then one of this size again
+    screen.Surface.SetSize(800, 518);
+    screen.Present();  // the window shows the new, black canvas
+    ++state.PlayerX;   // one change in the game
+    view::DrawScreen(state, images, screen);
+    screen.Present();
+    EXPECT_EQ(FirstStalePixel(screen), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Monitors, FullScreen,
                          ::testing::Values(Monitor{1920, 1080, 1536, 1546}, Monitor{1366, 768, 1093, 1103}),
                          [](const auto& info) { return std::to_string(info.param.W) + "x" + std::to_string(info.param.H); });
