@@ -300,14 +300,14 @@ TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
     Drain();
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x0000FFu) << "an expose sends it all";
 
-    form->SetBounds(0, 0, 800, 518);
-    Drain();
     canvas.Brush.Color = 0x00FF00;
-    canvas.FillRect({0, 0, 800, 518});
-    form->Invalidate({10, 20, 30, 40});
-    form->SetBounds(0, 0, 640, 400);  // resized between the draw and its present
-    form->Present();
-    EXPECT_EQ(ServerPixel(form->Window(), 600, 300), 0x00FF00u) << "after a resize it all goes";
+    canvas.FillRect({0, 0, 800, 480});
+    form->Invalidate({10, 20, 30, 40});  // pending when the size change comes
+    SDL_Event resized = expose;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&resized);
+    Drain();
+    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x00FF00u) << "after a size change it all goes";
 }
 
 TEST_F(MainWindow, ExposeRunsFormPaint) {
