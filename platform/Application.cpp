@@ -98,7 +98,7 @@ TApplication::TApplication(const char* argv0) : title_(ApplicationTitle(argv0 ? 
 
 TApplication::~TApplication() {
     mainForm_.reset();
-    CloseToneDevice();
+    StopTones();
     if (ttfStarted_) {
         ReleaseFonts();
         TTF_Quit();
@@ -146,7 +146,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
 
     // A bad or missing audio driver only makes the tones silent.
     QuietenAlsa();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    StartTones();
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +28,11 @@ class AudioOn {
 public:
     explicit AudioOn(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);
-        started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (started_) platform::OpenToneDevice();
+        platform::StartTones();
+        started_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     }
     ~AudioOn() {
-        platform::CloseToneDevice();
+        platform::StopTones();
         SDL_Quit();
     }
     bool Started() const { return started_; }
@@ -46,16 +47,30 @@ std::uint64_t MillisecondsOf(const Tone& tone) {
     return SDL_GetTicks64() - start;
 }
 
+// SDL's device takes its 512-sample buffers ahead of the clock, and Beep
+// returns while two are still queued, for the next tone to follow on.
+constexpr std::uint64_t SdlLeadMs = 3 * (512 * 1000 / 48000 + 1);
+
 class SilentTone : public testing::TestWithParam<std::string> {};
 
 TEST_P(SilentTone, StillTakesItsDuration) {
     AudioOn audio(GetParam().c_str());
-    EXPECT_EQ(audio.Started(), GetParam() != "doesnotexist");
+    const bool device = GetParam() != "doesnotexist";
+    EXPECT_EQ(audio.Started(), device);
     for (const Tone tone : {Tone{1000, 125}, Tone{30, 125}, Tone{50, 80}})
-        EXPECT_GE(MillisecondsOf(tone), tone.ms) << tone.hz << " Hz";
+        EXPECT_GE(MillisecondsOf(tone), tone.ms - (device ? SdlLeadMs : 0)) << tone.hz << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SilentTone, testing::Values("dummy", "doesnotexist"));
+
+// What SDL's disk driver wrote into the file.
+std::vector<std::int16_t> Recorded(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
 
 class RecordedTone : public testing::TestWithParam<Tone> {};
 
@@ -66,13 +81,9 @@ TEST_P(RecordedTone, HasItsFrequencyAndLength) {
     {
         AudioOn audio("disk");
         ASSERT_TRUE(audio.Started()) << SDL_GetError();
-        EXPECT_GE(MillisecondsOf(tone), tone.ms);
+        EXPECT_GE(MillisecondsOf(tone), tone.ms - SdlLeadMs);
     }  // closing the device completes the file
-
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = Recorded(file);
 
     // 48 kHz mono: the tone is the stretch of non-silent samples.
     std::size_t first = 0, last = 0;
@@ -98,5 +109,26 @@ INSTANTIATE_TEST_SUITE_P(Tones, RecordedTone, testing::Values(Tone{50, 80}, Tone
                          [](const testing::TestParamInfo<Tone>& info) {
                              return std::to_string(info.param.hz) + "Hz" + std::to_string(info.param.ms) + "ms";
                          });
+
+// The fanfare, one Beep per note as the rules play it: back to back. Every
+// sample of a tone is non-zero (the fades start one step above silence), so
+// any run of zeros between the first note and the last is a gap.
+TEST(RecordedSequence, HasNoGaps) {
+    const std::string file = testing::TempDir() + "fanfare.raw";
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        AudioOn audio("disk");
+        ASSERT_TRUE(audio.Started()) << SDL_GetError();
+        for (const std::uint32_t hz : {800u, 600u, 800u, 1000u}) platform::Beep(hz, 125);
+    }
+    const std::vector<std::int16_t> samples = Recorded(file);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return v != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](std::int16_t v) { return v != 0; }).base();
+    ASSERT_LT(first, last);
+    EXPECT_EQ(last - first, 4 * 48 * 125);
+    std::size_t zeros = 0, longest = 0;
+    for (auto i = first; i != last; ++i) longest = std::max(longest, zeros = *i == 0 ? zeros + 1 : 0);
+    EXPECT_EQ(longest, 0u);
+}
 
 }  // namespace
