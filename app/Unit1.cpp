@@ -71,3 +71,4 @@ platform::TCanvas& TForm1::Canvas() { return TForm::Canvas(); }
 void TForm1::SetBounds(int left, int top, int width, int height) { TForm::SetBounds(left, top, width, height); }
 void TForm1::SetBorderStyle(platform::TBorderStyle style) { TForm::SetBorderStyle(style); }
 platform::TSize TForm1::MonitorSize() const { return TForm::MonitorSize(); }
+void TForm1::Invalidate(const platform::TRect& rect) { TForm::Invalidate(rect); }

@@ -40,6 +40,7 @@ private:
     void SetBounds(int left, int top, int width, int height) override;
     void SetBorderStyle(platform::TBorderStyle style) override;
     platform::TSize MonitorSize() const override;
+    void Invalidate(const platform::TRect& rect) override;
 
     std::unique_ptr<view::TImages> Images;  // from FormCreate to FormDestroy
     platform::TRandom Generator;

@@ -1,10 +1,18 @@
 #include "Ratio.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace bench {
 
@@ -14,6 +22,7 @@ namespace {
 
 constexpr int Repetitions = 12;
 constexpr double MinSecondsPerRepetition = 0.25;
+constexpr double WarmUpSeconds = 0.1;
 
 // Keeps every repetition's time per iteration; shows only the aggregates.
 class Collector : public benchmark::ConsoleReporter {
@@ -63,55 +72,152 @@ private:
 
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b) {
     if (UseWallTime) b->UseRealTime();
-    return b->Unit(benchmark::kMicrosecond)->Repetitions(Repetitions)->MinTime(MinSecondsPerRepetition);
+    return b->Unit(benchmark::kMicrosecond)
+        ->Repetitions(Repetitions)
+        ->MinTime(MinSecondsPerRepetition)
+        ->MinWarmUpTime(WarmUpSeconds);
 }
 
-void RegisterMemcpy(const std::string& name, std::size_t bytes, int hops) {
-    Configure(benchmark::RegisterBenchmark(name.c_str(), [bytes, hops](benchmark::State& state) {
+void RegisterRows(const std::string& name, const std::vector<Rows>& parts) {
+    Configure(benchmark::RegisterBenchmark(name.c_str(), [parts](benchmark::State& state) {
         // Written once, so that every page is mapped before timing.
-        std::vector<std::unique_ptr<std::uint8_t[]>> buffers;
-        for (int i = 0; i <= hops; ++i) {
-            buffers.emplace_back(new std::uint8_t[bytes]);
-            std::memset(buffers.back().get(), 0x40 + i, bytes);
+        struct Part {
+            Rows Shape;
+            std::unique_ptr<std::uint8_t[]> Out, In;
+        };
+        std::vector<Part> buffers;
+        std::size_t widest = 0, bytes = 0;
+        for (const Rows& r : parts) {
+            const std::size_t size = static_cast<std::size_t>(r.Width) * r.Height * 4;
+            Part part{r, std::make_unique<std::uint8_t[]>(size), nullptr};
+            std::memset(part.Out.get(), 0x40, size);
+            if (r.From == Source::Own) {
+                part.In = std::make_unique<std::uint8_t[]>(size);
+                std::memset(part.In.get(), 0x41, size);
+            }
+            buffers.push_back(std::move(part));
+            widest = std::max(widest, static_cast<std::size_t>(r.Width) * 4);
+            bytes += size;
         }
+        std::vector<std::uint8_t> cached(widest, 0x42);
         for (auto _ : state) {
-            for (int i = 0; i < hops; ++i) {
-                std::memcpy(buffers[i + 1].get(), buffers[i].get(), bytes);
-                benchmark::DoNotOptimize(buffers[i + 1].get());
+            for (std::size_t i = 0; i < buffers.size(); ++i) {
+                const Part& part = buffers[i];
+                const std::size_t pitch = static_cast<std::size_t>(part.Shape.Width) * 4;
+                const std::uint8_t* previous = i > 0 ? buffers[i - 1].Out.get() : cached.data();
+                const std::size_t previousPitch = i > 0 ? static_cast<std::size_t>(buffers[i - 1].Shape.Width) * 4 : 0;
+                for (int y = 0; y < part.Shape.Height; ++y) {
+                    const std::uint8_t* in = part.Shape.From == Source::CachedRow ? cached.data()
+                                             : part.Shape.From == Source::Own    ? part.In.get() + y * pitch
+                                                                                 : previous + y * previousPitch;
+                    std::memcpy(part.Out.get() + y * pitch, in, pitch);
+                }
+                benchmark::DoNotOptimize(part.Out.get());
             }
             benchmark::ClobberMemory();
         }
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * hops));
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     }));
 }
 
+namespace {
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    file >> a >> b >> c;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+    return text;
+}
+
+// Threads that stream memory until stopped, each copying between two
+// buffers far larger than the caches, at nice 10: they take memory
+// bandwidth and cache from the benchmarks much more than they take a core.
+class BackgroundLoad {
+public:
+    explicit BackgroundLoad(int threads) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+                constexpr std::size_t Size = 32u << 20, Chunk = 1u << 20;
+                std::vector<std::uint8_t> a(Size, 1), b(Size, 2);
+                while (!stop_.load(std::memory_order_relaxed))
+                    for (std::size_t at = 0; at < Size; at += Chunk) std::memcpy(b.data() + at, a.data() + at, Chunk);
+                benchmark::DoNotOptimize(b.data());
+            });
+    }
+    ~BackgroundLoad() {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void PrintComparisons(const Collector& collector, const std::vector<Comparison>& comparisons) {
+    std::printf("%-4s time: %-40s %10s   %-40s %10s %7s %6s\n", UseWallTime ? "wall" : "CPU", "median of repetitions", "us",
+                "baseline", "us", "ratio", "goal");
+    for (const Comparison& c : comparisons) {
+        const double measured = collector.Median(c.Measured), baseline = collector.Median(c.Baseline);
+        if (measured == 0 || baseline == 0) {
+            std::printf("%-51s %10s   %-40s (not run)\n", c.Measured.c_str(), "", c.Baseline.c_str());
+            continue;
+        }
+        const double ratio = measured / baseline;
+        std::printf("%-51s %10.1f   %-40s %10.1f %6.2f×", c.Measured.c_str(), measured, c.Baseline.c_str(), baseline, ratio);
+        if (c.Goal > 0)
+            std::printf(" ≤%4.1f×  %s\n", c.Goal, ratio <= c.Goal ? "met" : "MISSED");
+        else
+            std::printf("      —\n");
+    }
+}
+
+}  // namespace
+
 bool RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     // Defaults first: flags given on the command line come later and win.
+    int loadThreads = 2;
     std::vector<char*> args{argv[0]};
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave);
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--benchmark_load=", 17) == 0)
+            loadThreads = std::atoi(argv[i] + 17);
+        else
+            args.push_back(argv[i]);
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return false;
 
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    const std::string quietBefore = LoadAverage();
+    Collector quiet;
+    benchmark::RunSpecifiedBenchmarks(&quiet);
+    const std::string quietAfter = LoadAverage();
+
+    Collector loaded;
+    std::string loadedBefore, loadedAfter;
+    if (loadThreads > 0) {
+        BackgroundLoad load(loadThreads);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the threads at full stream
+        loadedBefore = LoadAverage();
+        std::printf("\n---- again, with %d streaming threads of our own beside the benchmarks\n", loadThreads);
+        benchmark::RunSpecifiedBenchmarks(&loaded);
+        loadedAfter = LoadAverage();
+    }
     benchmark::Shutdown();
 
-    std::printf("\n%-4s time: %-23s %10s   %-26s %10s %7s %6s\n", UseWallTime ? "wall" : "CPU", "median of repetitions", "us", "baseline", "us", "ratio",
-                "goal");
-    for (const Comparison& c : comparisons) {
-        const double measured = collector.Median(c.Measured), baseline = collector.Median(c.Baseline);
-        if (measured == 0 || baseline == 0) {
-            std::printf("%-34s %10s   %-26s (not run)\n", c.Measured.c_str(), "", c.Baseline.c_str());
-            continue;
-        }
-        const double ratio = measured / baseline;
-        std::printf("%-34s %10.1f   %-26s %10.1f %6.2f× ≤%4.1f×  %s\n", c.Measured.c_str(), measured,
-                    c.Baseline.c_str(), baseline, ratio, c.Goal, ratio <= c.Goal ? "met" : "MISSED");
+    std::printf("\n== as the machine is (load average %s before, %s after)\n", quietBefore.c_str(), quietAfter.c_str());
+    PrintComparisons(quiet, comparisons);
+    if (loadThreads > 0) {
+        std::printf("\n== under load: %d threads streaming 2 × 32 MB at nice 10 (load average %s before, %s after)\n",
+                    loadThreads, loadedBefore.c_str(), loadedAfter.c_str());
+        PrintComparisons(loaded, comparisons);
     }
-    return !collector.failed;
+    return !quiet.failed && !loaded.failed;
 }
 
 }  // namespace bench

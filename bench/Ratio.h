@@ -1,5 +1,7 @@
-// Each measured redraw as a ratio to a memcpy baseline timed in the same run,
-// printed next to its goal after Google Benchmark's own table.
+// Each measured redraw as a ratio to a baseline that writes the same bytes
+// the same way, timed in the same run, printed next to its goal after Google
+// Benchmark's own table: once on the machine as it is, once under a fixed
+// background load of the bench's own.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,24 +18,40 @@ namespace bench {
 // work is done by another process (a present waits for the X server).
 extern bool UseWallTime;
 
-// Register a benchmark that copies `bytes` from one buffer into another, then
-// from that one into a third when `hops` is 2 (as a compose writes the back
-// buffer and then copies it onto the canvas).
-void RegisterMemcpy(const std::string& name, std::size_t bytes, int hops = 1);
+// Where a baseline's rows come from.
+enum class Source {
+    CachedRow,  // one row that stays in the cache, as tiles, fills and texts come from small pictures
+    Previous,   // the part written just before, as the back buffer is copied onto the canvas
+    Own,        // a buffer of its own as large as the part, as the X server copies from shared memory
+};
 
-// Options every benchmark here shares: the clock, microseconds, repetitions
-// whose median counts.
+// Width × Height pixels of 4 bytes, written row by row with memcpy.
+struct Rows {
+    int Width;
+    int Height;
+    Source From;
+};
+
+// Register a baseline that writes each part, in order, into a buffer of its
+// own, a memcpy per row: the bytes a redraw must write, with its access
+// pattern (rows of plain stores from sources in the cache).
+void RegisterRows(const std::string& name, const std::vector<Rows>& parts);
+
+// Options every benchmark here shares: the clock, microseconds, warm-up,
+// repetitions whose median counts.
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b);
 
 struct Comparison {
     std::string Measured;  // benchmark name
     std::string Baseline;  // benchmark name
-    double Goal;           // the ratio not to exceed
+    double Goal;           // the ratio not to exceed; 0 for none
 };
 
-// Run the registered benchmarks (repetitions interleaved at random unless the
-// command line says otherwise), print the medians' ratios next to the goals.
-// Returns false if a benchmark reported an error.
+// Run the registered benchmarks twice, repetitions interleaved at random
+// unless the command line says otherwise: as the machine is, then with
+// streaming threads of our own running beside them (--benchmark_load=0
+// skips that). Print the medians' ratios next to the goals, with the load
+// average, for each. Returns false if a benchmark reported an error.
 bool RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons);
 
 }  // namespace bench

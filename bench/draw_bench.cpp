@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+#include <string>
 #include <string_view>
 
 #include "FakeHost.h"
@@ -22,6 +27,7 @@ public:
     void SetBounds(int, int, int, int) override {}
     void SetBorderStyle(platform::TBorderStyle) override {}
     platform::TSize MonitorSize() const override { return monitor_; }
+    void Invalidate(const platform::TRect&) override {}
 
     platform::TBitmap Surface;
 
@@ -95,10 +101,34 @@ int main(int argc, char** argv) {
     const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
     platform::SetFontFile(platform::ChooseFontFile(preferred, texts));
 
-    constexpr std::size_t Buffer = 640 * 480 * 4;
-    bench::RegisterMemcpy("memcpy 2 x 640x480x4", Buffer, 2);
-    bench::RegisterMemcpy("memcpy 640x480x4", Buffer);
-    bench::RegisterMemcpy("memcpy 1920x1080x4", 1920 * 1080 * 4);
+    // Each redraw's baseline writes the bytes the redraw must write, row by
+    // row from rows in the cache, as tiles and fills come from small
+    // pictures: the back buffer, then the canvas (windowed: the back buffer
+    // copied onto it and the panel's wipe; full screen: all of it), then the
+    // panel's three texts, as wide as the canvas lets them be.
+    using bench::Rows;
+    using bench::Source;
+    const auto textRows = [](int canvasWidth, int left, std::initializer_list<std::pair<const char*, int>> sizes) {
+        std::vector<Rows> rows;
+        for (const auto& [text, points] : sizes) {
+            const SDL_Surface* s =
+                platform::RenderedText(text, platform::FontPixelHeight(points), platform::clWhite, platform::clBlack);
+            rows.push_back({std::min(s->w, canvasWidth - left), s->h, Source::CachedRow});
+        }
+        return rows;
+    };
+    const auto split = view::FullScreenSplit(1920);
+    std::vector<Rows> windowed{{640, 480, Source::CachedRow}, {640, 480, Source::Previous}, {150, 280, Source::CachedRow}};
+    std::vector<Rows> full{{640, 480, Source::CachedRow}, {1920, 1080, Source::CachedRow}};
+    for (const Rows& r : textRows(800, 650, {{view::TitleText, 20}, {view::CreditText, 16}, {"SCORE:0", 14}})) windowed.push_back(r);
+    for (const Rows& r : textRows(1920, split.TextLeft, {{view::TitleText, 30}, {view::CreditText, 27}, {"SCORE:0", 22}}))
+        full.push_back(r);
+    const std::string windowedBytes = "rows 2 x 640x480 + panel + texts";
+    const std::string fullBytes = "rows 640x480 + 1920x1080 + texts";
+    const std::string composeBytes = "rows 640x480";
+    bench::RegisterRows(windowedBytes, windowed);
+    bench::RegisterRows(fullBytes, full);
+    bench::RegisterRows(composeBytes, {Rows{640, 480, Source::CachedRow}});
     bench::Configure(benchmark::RegisterBenchmark("DrawScreen windowed 800x518", [](benchmark::State& b) {
         Redraw(b, false, 800, 518, windowedTexts);
     }));
@@ -108,9 +138,9 @@ int main(int argc, char** argv) {
     bench::Configure(benchmark::RegisterBenchmark("ComposePlayfield", Compose));
 
     const bool ok = bench::RunAndCompare(argc, argv,
-                                         {{"DrawScreen windowed 800x518", "memcpy 2 x 640x480x4", 1.3},
-                                          {"DrawScreen full 1920x1080", "memcpy 1920x1080x4", 1.5},
-                                          {"ComposePlayfield", "memcpy 640x480x4", 1.3}});
+                                         {{"DrawScreen windowed 800x518", windowedBytes, 1.1},
+                                          {"DrawScreen full 1920x1080", fullBytes, 1.3},
+                                          {"ComposePlayfield", composeBytes, 0}});
 
     std::printf("\ntexts rendered by redraws with no string changed (goal 0):\n");
     std::printf("  windowed:    %lu in %lld redraws\n", windowedTexts.Renders, windowedTexts.Redraws);

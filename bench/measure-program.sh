@@ -66,13 +66,14 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}';
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-echo "== first frame after exec (10 runs after one warm-up, no window manager)"
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "== first frame after exec (10 runs after one warm-up, no window manager; load average $(loadavg))"
 display bash "$self" _first-frame "$build" 10 >"$tmp/first"
 ff=$(median <"$tmp/first")
 echo "   runs (ms): $(tr '\n' ' ' <"$tmp/first")"
-printf '   median %.1f ms  (goal <= 100 ms)  %s\n' "$ff" "$(verdict "$ff" 100)"
+printf '   median %.1f ms  (goal <= 80 ms)  %s\n' "$ff" "$(verdict "$ff" 80)"
 
-echo "== the real game left alone, ${seconds} s, and the loop probe (all at once, each on its own display)"
+echo "== the real game left alone, ${seconds} s, and the loop probe (all at once, each on its own display; load average $(loadavg))"
 ticks600=$(( seconds * 1000 / 600 + 1 )) ticks50=$(( seconds * 1000 / 50 + 1 ))
 display bash "$self" _real-game "$build" "$seconds" >"$tmp/game" &
 display "$build/bench/tick_probe" 600 "$ticks600" redraw >"$tmp/p600" &
@@ -93,7 +94,7 @@ echo "-- idle CPU at the 50 ms tick (goal <= 2 %): tick_probe, the game cannot b
 p50e=$(value cpu_percent "$tmp/p50e") p50r=$(value cpu_percent "$tmp/p50r")
 echo "   empty tick handler (the loop and timer alone): $p50e %  $(verdict "$p50e" 2)"
 echo "   each tick a whole redraw and present, as the game's tick does: $p50r %  $(verdict "$p50r" 2)"
-echo "-- peak RSS of the real game, windowed (/usr/bin/time -v, the ${seconds} s run): $(awk -v k="$grss" 'BEGIN {printf "%.1f", k / 1024}') MB ($grss kB)  (goal <= 20 MB)  $(verdict "$grss" 20480)"
+echo "-- peak RSS of the real game, windowed (/usr/bin/time -v, the ${seconds} s run): $(awk -v k="$grss" 'BEGIN {printf "%.1f", k / 1024}') MB ($grss kB)  (goal <= 16 MB)  $(verdict "$grss" 16384)"
 echo "-- tick period (tick_probe, steady clock at each OnTimer; goal: median within 1 %, no drift)"
 for f in p600 p50r; do
   interval=$(value interval_ms "$tmp/$f") med=$(value period_median_ms "$tmp/$f")

@@ -1,5 +1,5 @@
 // Preloaded into the unchanged game (LD_PRELOAD): appends, for every
-// SDL_UpdateWindowSurface onto a shown window, the CLOCK_MONOTONIC time of
+// SDL_UpdateWindowSurface or SDL_UpdateWindowSurfaceRects onto a shown window, the CLOCK_MONOTONIC time of
 // its return and how long it took, in nanoseconds (two 8-byte integers), to
 // PRESENTS_OUT. SDL's X11
 // path syncs with the server after the put, so the frame has reached it.
@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <ctime>
 
-extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
-    using Update = int (*)(SDL_Window*);
-    static const auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+namespace {
+
+// Runs one present and records its return.
+template <typename Present>
+int Recorded(SDL_Window* window, Present present) {
     static const int out = [] {
         const char* path = std::getenv("PRESENTS_OUT");
         return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
@@ -25,11 +27,26 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
         return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
     const std::int64_t start = now();
-    const int result = real(window);
+    const int result = present();
     if (out >= 0 && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
         const std::int64_t end = now();
         const std::int64_t record[2] = {end, end - start};
         (void)!write(out, record, sizeof record);
     }
     return result;
+}
+
+}  // namespace
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+    using Update = int (*)(SDL_Window*);
+    static const auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    return Recorded(window, [&] { return real(window); });
+}
+
+// The game sends only the changed areas when it knows them.
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
+    static const auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+    return Recorded(window, [&] { return real(window, rects, count); });
 }

@@ -76,6 +76,7 @@ private:
     void SetBounds(int left, int top, int width, int height) override { TForm::SetBounds(left, top, width, height); }
     void SetBorderStyle(platform::TBorderStyle style) override { TForm::SetBorderStyle(style); }
     platform::TSize MonitorSize() const override { return TForm::MonitorSize(); }
+    void Invalidate(const platform::TRect& rect) override { TForm::Invalidate(rect); }
 
     int ticks_;
     bool redraw_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
@@ -38,6 +39,8 @@ int StretchSourceIndex(int targetIndex, int source, int target) {
     return static_cast<int>((2 * static_cast<std::int64_t>(targetIndex) + 1) * source / (2 * static_cast<std::int64_t>(target)));
 }
 
+TSize TCanvas::Size() const { return target_ ? TSize{target_->w, target_->h} : TSize{}; }
+
 // Plain stores, not SDL_FillRect: its streaming stores push the lines out of
 // the cache, and the tiles drawn over the fill next then miss on every row
 // (measured 6-8× slower for the whole compose).
@@ -70,6 +73,61 @@ void TCanvas::Draw(int x, int y, const TBitmap& image) {
     if (image.Surface()) Copy(x, y, *image.Surface());
 }
 
+void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles) {
+    SDL_Surface* target = Checked(target_);
+    if (!target || columns <= 0 || rows <= 0 || size <= 0 || tiles.size() < static_cast<std::size_t>(columns * rows))
+        return;
+    const auto square = [size](const TBitmap* tile) {
+        const SDL_Surface* s = tile ? tile->Surface() : nullptr;
+        return !s || (s->w == size && s->h == size && s->pitch == size * 4);
+    };
+    if (columns * size > target->w || rows * size > target->h ||
+        !std::all_of(tiles.begin(), tiles.begin() + columns * rows, square)) {
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < rows; ++y) {
+                const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + y)];
+                if (tile && tile->Surface()) Draw(x * size, y * size, *tile);
+                else FillRect({x * size, y * size, (x + 1) * size, (y + 1) * size});
+            }
+        return;
+    }
+    const std::uint32_t fill = Brush.Color & 0xFFFFFF;
+    // A row of tiles at a time: its sources in a table, so the inner loop is
+    // only copies. The game's 32-pixel tiles get a copy of known length,
+    // which the compiler inlines (a memcpy call per 128 bytes cost half the
+    // compose).
+    std::vector<const std::uint32_t*> sources(static_cast<std::size_t>(columns));
+    const auto copyRow = [&](auto width, std::uint32_t* out, int line) {
+        for (int x = 0; x < columns; ++x, out += width) {
+            if (const std::uint32_t* in = sources[x]) std::copy_n(in + static_cast<std::size_t>(line) * width, width, out);
+            else std::fill_n(out, width, fill);
+        }
+    };
+    for (int tileRow = 0; tileRow < rows; ++tileRow) {
+        for (int x = 0; x < columns; ++x) {
+            const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + tileRow)];
+            sources[x] = tile && tile->Surface() ? Row(*tile->Surface(), 0) : nullptr;
+        }
+        for (int line = 0; line < size; ++line) {
+            std::uint32_t* out = Row(*target, tileRow * size + line);
+            if (size == 32) copyRow(std::integral_constant<int, 32>{}, out, line);
+            else copyRow(size, out, line);
+        }
+    }
+}
+
+namespace {
+
+// out[i] = in[columns[i]]. Without the promise that the three do not
+// overlap, every store to `out` could change `columns` (int and uint32_t
+// may alias), and the loop reloads after each one: twice as slow.
+void GatherRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, const int* __restrict columns,
+               int width) {
+    for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
+}
+
+}  // namespace
+
 const std::vector<int>& TCanvas::ColumnMap(int source, int target) {
     if (source != mapSource_ || target != mapTarget_) {
         columnMap_.resize(static_cast<std::size_t>(target));
@@ -98,8 +156,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
             std::memcpy(out, Row(*target, y - 1) + x0, static_cast<std::size_t>(width) * 4);
             continue;
         }
-        const std::uint32_t* in = Row(*source, sourceRow);
-        for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
+        GatherRow(out, Row(*source, sourceRow), columns, width);
         previous = sourceRow;
     }
 }

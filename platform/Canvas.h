@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +29,16 @@ struct TFont {
 class TCanvas {
 public:
     explicit TCanvas(SDL_Surface* target = nullptr) : target_(target) {}
-    void SetTarget(SDL_Surface* target) { target_ = target; }
+    void SetTarget(SDL_Surface* target) {
+        target_ = target;
+        ++targetsSet_;
+    }
     SDL_Surface* Target() const { return target_; }
+    // Changes at every SetTarget, even to a new surface at a freed one's
+    // address: what is drawn on the old target is not on the new one.
+    std::uint64_t TargetSerial() const { return targetsSet_; }
+    // The target's size; 0 × 0 without one.
+    TSize Size() const;
 
     TBrush Brush;
     TFont Font;
@@ -38,6 +47,12 @@ public:
     void FillRect(const TRect& rect);
     // Copy an image unscaled with its top-left corner at (x, y); clipped.
     void Draw(int x, int y, const TBitmap& image);
+    // Copy a grid of square images `size` pixels wide, `columns` × `rows` of
+    // them from the top-left corner, tiles[x * rows + y] at column x and row
+    // y; a null tile is filled with the brush colour. Row by row across the
+    // whole grid, each pixel written once. Tiles not `size` square and packed, or a grid
+    // larger than the target, are drawn one by one, clipped.
+    void DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles);
     // Copy an image into a rectangle by dropping or repeating whole pixels
     // (nearest neighbour, no smoothing); clipped.
     void StretchDraw(const TRect& rect, const TBitmap& image);
@@ -51,6 +66,7 @@ private:
     const std::vector<int>& ColumnMap(int source, int target);
 
     SDL_Surface* target_;
+    std::uint64_t targetsSet_ = 0;
     // The source column of each target column of the last stretch; a
     // redraw at the same sizes reuses it.
     std::vector<int> columnMap_;

@@ -146,7 +146,11 @@ constexpr std::size_t TextCacheLimit = 64;
 
 struct FontState {
     std::string File;
-    std::vector<std::pair<int, std::unique_ptr<TTF_Font, FontDeleter>>> Opened;  // by pixel height
+    // One face, set to each pixel height as texts need it: a face per height
+    // kept FreeType's and HarfBuzz's tables once per height (0.8 MB more for
+    // the windowed layout's three).
+    std::unique_ptr<TTF_Font, FontDeleter> Opened;
+    int OpenedHeight = 0;
     std::list<CachedText> Texts;  // most recently drawn first
     unsigned long Renders = 0;
 };
@@ -160,17 +164,20 @@ FontState& State() {
 
 TTF_Font& OpenedFont(int pixelHeight) {
     FontState& state = State();
-    for (auto& [height, font] : state.Opened) {
-        if (height == pixelHeight) return *font;
-    }
+    if (state.Opened && state.OpenedHeight == pixelHeight) return *state.Opened;
     if (state.File.empty()) throw EFontError("no font face chosen before drawing text");
     if (pixelHeight < 1) throw EFontError("font size must be positive, got " + std::to_string(pixelHeight) + " px");
-    // SDL_ttf's default 72 dpi makes a point one pixel: this opens an em of
-    // exactly pixelHeight pixels.
-    TTF_Font* font = TTF_OpenFont(state.File.c_str(), pixelHeight);
-    if (!font) throw EFontError("cannot open font " + state.File + ": " + TTF_GetError());
-    state.Opened.emplace_back(pixelHeight, font);
-    return *font;
+    // SDL_ttf's default 72 dpi makes a point one pixel: an em of exactly
+    // pixelHeight pixels.
+    if (state.Opened) {
+        if (TTF_SetFontSize(state.Opened.get(), pixelHeight) != 0)
+            throw EFontError("cannot size font " + state.File + ": " + TTF_GetError());
+    } else {
+        state.Opened.reset(TTF_OpenFont(state.File.c_str(), pixelHeight));
+        if (!state.Opened) throw EFontError("cannot open font " + state.File + ": " + TTF_GetError());
+    }
+    state.OpenedHeight = pixelHeight;
+    return *state.Opened;
 }
 
 SDL_Color ToSdl(TColor c) {
@@ -187,12 +194,13 @@ std::string ChooseFontFile(std::span<const std::string_view> preferred, std::spa
         codePoints.insert(codePoints.end(), decoded.begin(), decoded.end());
     }
     if (!FcInit()) throw EFontError("fontconfig failed to start");
-    for (std::string_view family : preferred) {
-        if (std::string file = PreferredFile(family, codePoints); !file.empty()) return file;
-    }
-    if (anyJapaneseFace) {
-        if (std::string file = AnyJapaneseFile(codePoints); !file.empty()) return file;
-    }
+    std::string file;
+    for (std::size_t i = 0; i < preferred.size() && file.empty(); ++i) file = PreferredFile(preferred[i], codePoints);
+    if (file.empty() && anyJapaneseFace) file = AnyJapaneseFile(codePoints);
+    // Nothing else asks fontconfig anything: its configuration and the
+    // caches it mapped are released.
+    FcFini();
+    if (!file.empty()) return file;
     std::string asked;
     for (std::string_view family : preferred) asked += (asked.empty() ? "" : ", ") + std::string(family);
     throw EFontError("no installed font can show the game's Japanese texts (tried " + asked +
@@ -233,7 +241,8 @@ unsigned long TextRenderCount() { return State().Renders; }
 
 void ReleaseFonts() {
     State().Texts.clear();
-    State().Opened.clear();
+    State().Opened.reset();
+    State().OpenedHeight = 0;
 }
 
 }  // namespace platform

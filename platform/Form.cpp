@@ -135,20 +135,48 @@ void TForm::ResizeCanvas() {
     SDL_GetWindowSize(window_, &width, &height);
     const SDL_Surface* current = canvas_.Target();
     if (current && current->w == width && current->h == height) return;
-    canvas_.SetTarget(FetchCanvas(window_, nullptr, canvasSurface_, design_.Color));
+    SetCanvas(FetchCanvas(window_, nullptr, canvasSurface_, design_.Color));
 }
 
+// A new surface under the canvas: the window is to be sent whole.
+void TForm::SetCanvas(SDL_Surface* surface) {
+    canvas_.SetTarget(surface);
+    showAll_ = true;
+    invalid_.clear();
+}
+
+void TForm::Invalidate(const TRect& rect) {
+    const TSize size = canvas_.Size();
+    const TRect clipped{std::max(rect.Left, 0), std::max(rect.Top, 0), std::min(rect.Right, size.Width),
+                        std::min(rect.Bottom, size.Height)};
+    if (clipped.Width() > 0 && clipped.Height() > 0) invalid_.push_back(clipped);
+}
+
+// Only the changed areas go to the X server: a tick that moves the two
+// movers sends four cells instead of the whole window.
 void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool all = showAll_ || invalid_.empty();
         if (canvasSurface_) {
             SDL_Surface* target = SDL_GetWindowSurface(window_);
             if (!target) Fail("cannot get the window surface");
             SDL_BlitSurface(canvasSurface_, nullptr, target, nullptr);
         }
-        if (SDL_UpdateWindowSurface(window_) == 0) return;
+        std::vector<SDL_Rect> rects;
+        if (!all) {
+            rects.reserve(invalid_.size());
+            for (const TRect& r : invalid_) rects.push_back({r.Left, r.Top, r.Width(), r.Height()});
+        }
+        const int result = all ? SDL_UpdateWindowSurface(window_)
+                               : SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        if (result == 0) {
+            showAll_ = false;
+            invalid_.clear();
+            return;
+        }
         // Resizes that ended at the size we have: SDL dropped its surface all the same.
-        canvas_.SetTarget(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
+        SetCanvas(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
     }
 }
 
@@ -180,6 +208,7 @@ void TForm::Show() {
         const TRect outer = centred(FrameExtents(window_));
         SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
     }
+    showAll_ = true;
     Present();
 }
 
@@ -205,6 +234,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::SetBorderStyle(TBorderStyle style) {
     if (style == borderStyle_) return;
     borderStyle_ = style;
+    showAll_ = true;
     if (style == TBorderStyle::bsDialog) {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         else SDL_SetWindowBordered(window_, SDL_TRUE);
@@ -245,13 +275,17 @@ void TForm::HandleEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+        // The server lost what it showed: all of it goes, once, whether
+        // FormPaint presents or not.
+        showAll_ = true;
         FormPaint();
-        Present();
+        if (showAll_) Present();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:  // erased, then painted afresh
         ResizeCanvas();
+        showAll_ = true;
         FormPaint();
-        Present();
+        if (showAll_) Present();
         break;
     default:
         break;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Keys.h"
@@ -68,7 +69,11 @@ public:
 
     // Draws here persist; Present() shows them.
     TCanvas& Canvas() { return canvas_; }
-    // Show the canvas in the window now.
+    // An area of the canvas drawn since the last present.
+    void Invalidate(const TRect& rect);
+    // Show the canvas in the window now: only the areas invalidated since
+    // the last present, if any were and the window holds the rest already;
+    // otherwise all of it (after the window was shown, exposed or resized).
     void Present();
 
     // The form's timer; the message loop services it.
@@ -82,9 +87,12 @@ public:
 
 private:
     void ResizeCanvas();
+    void SetCanvas(SDL_Surface* surface);
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
     TCanvas canvas_;
+    std::vector<TRect> invalid_;  // clipped to the canvas, none empty
+    bool showAll_ = true;         // the window may hold anything: send it all
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for
     bool fullScreen_ = false;      // in the window manager's full-screen state

@@ -1,6 +1,8 @@
 #include "view/Screen.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/Rules.h"
 
@@ -14,6 +16,11 @@ using platform::clWhite;
 using platform::TCanvas;
 using platform::TRect;
 
+// Where the score goes: windowed, the area wiped under it; full screen, the
+// top of its text (the panel is wiped whole).
+constexpr TRect WindowedScoreWipe{650, 200, 800, 480};
+constexpr int FullScreenScoreTop = 300;
+
 std::string ScoreText(int score) { return ScoreLabel + std::to_string(score); }
 
 void Text(TCanvas& canvas, int size, int x, int y, const std::string& text) {
@@ -26,7 +33,7 @@ void DrawWindowed(const game::GameState& state, TImages& images, TScreen& screen
     screen.SetBorderStyle(platform::TBorderStyle::bsDialog);
     TCanvas& canvas = screen.Canvas();
     canvas.Brush.Color = clBlack;
-    canvas.FillRect({650, 200, 800, 480});  // wipes the old score and below
+    canvas.FillRect(WindowedScoreWipe);  // wipes the old score and below
     canvas.Draw(0, 0, images.BackBuffer);
     canvas.Font.Color = clWhite;
     Text(canvas, 20, 650, 100, TitleText);
@@ -50,7 +57,66 @@ void DrawFullScreen(const game::GameState& state, TImages& images, TScreen& scre
     canvas.Font.Color = clWhite;
     Text(canvas, 30, split.TextLeft, 150, TitleText);
     Text(canvas, 27, split.TextLeft, 250, CreditText);
-    Text(canvas, 22, split.TextLeft, 300, ScoreText(state.Score));
+    Text(canvas, 22, split.TextLeft, FullScreenScoreTop, ScoreText(state.Score));
+}
+
+// Each cell once, with its picture or black.
+void Compose(const TCellPictures& cells, TImages& images) {
+    std::array<const platform::TBitmap*, game::FieldWidth * game::FieldHeight> tiles;
+    for (int x = 0; x < game::FieldWidth; ++x)
+        for (int y = 0; y < game::FieldHeight; ++y) {
+            const std::int8_t p = cells[x][y];
+            tiles[x * game::FieldHeight + y] = p == NoPicture ? nullptr : &images.Pictures[p];
+        }
+    TCanvas& canvas = images.BackBuffer.Canvas();
+    canvas.Brush.Color = clBlack;
+    canvas.DrawTiles(game::FieldWidth, game::FieldHeight, game::CellSize, tiles);
+}
+
+// The canvas columns (or rows) that can show source pixels [from, to) of a
+// stretch from `source` to `target` pixels, a pixel wider on each side than
+// the exact span: a little more sent to the window is harmless, a pixel
+// missed would stay stale on screen.
+std::pair<int, int> StretchedSpan(int from, int to, int source, int target) {
+    return {std::max(0, from * target / source - 1), std::min(target, (to * target + source - 1) / source + 1)};
+}
+
+// Tell the screen what differs from the last draw: runs of changed cells
+// along each row, and the score's box when its text changed; all of it when
+// the layout or the canvas is not the one drawn last.
+void InvalidateChanges(const game::GameState& state, const TCellPictures& cells, TDrawnScreen& drawn,
+                       TScreen& screen) {
+    const TCanvas& canvas = screen.Canvas();
+    const platform::TSize size = canvas.Size();
+    const std::string score = ScoreText(state.Score);
+    if (!drawn.Drawn || drawn.TargetSerial != canvas.TargetSerial() || drawn.Width != size.Width ||
+        drawn.Height != size.Height || drawn.FullScreen != state.FullScreen) {
+        screen.Invalidate({0, 0, size.Width, size.Height});
+    } else {
+        const int split = state.FullScreen ? FullScreenSplit(size.Width).Split : BackBufferWidth;
+        const int fieldHeight = state.FullScreen ? size.Height : BackBufferHeight;
+        for (int y = 0; y < game::FieldHeight; ++y)
+            for (int x = 0; x < game::FieldWidth;) {
+                if (cells[x][y] == drawn.Cells[x][y]) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < game::FieldWidth && cells[x][y] != drawn.Cells[x][y]) ++x;
+                const int cs = game::CellSize;
+                const auto [left, right] = StretchedSpan(cs * first, cs * x, BackBufferWidth, split);
+                const auto [top, bottom] = StretchedSpan(cs * y, cs * (y + 1), BackBufferHeight, fieldHeight);
+                screen.Invalidate({left, top, right, bottom});
+            }
+        // The score's text and the panel's fill below it.
+        if (score != drawn.Score) {
+            if (state.FullScreen)
+                screen.Invalidate({split, FullScreenScoreTop, size.Width, size.Height});
+            else
+                screen.Invalidate(WindowedScoreWipe);
+        }
+    }
+    drawn = {true, canvas.TargetSerial(), size.Width, size.Height, state.FullScreen, cells, score};
 }
 
 }  // namespace
@@ -73,30 +139,32 @@ void ClearBackBuffer(TImages& images) {
     canvas.FillRect({0, 0, BackBufferWidth, BackBufferHeight});
 }
 
-void ComposePlayfield(const game::GameState& state, TImages& images) {
-    TCanvas& canvas = images.BackBuffer.Canvas();
-    canvas.Brush.Color = clBlack;
-    canvas.FillRect({0, 0, BackBufferWidth, BackBufferHeight});
+TCellPictures ShownPictures(const game::GameState& state) {
+    TCellPictures cells;
     for (int x = 0; x < game::FieldWidth; ++x)
         for (int y = 0; y < game::FieldHeight; ++y) {
-            const int px = game::CellSize * x, py = game::CellSize * y;
             switch (state.Field[x][y]) {
-                case CellKind::Block: canvas.Draw(px, py, images[Picture::Block]); break;
-                case CellKind::Food: canvas.Draw(px, py, images[Picture::Esa]); break;
-                case CellKind::Thread: canvas.Draw(px, py, images[Picture::Ito]); break;
-                case CellKind::Empty: break;  // stays black
+                case CellKind::Block: cells[x][y] = static_cast<std::int8_t>(Picture::Block); break;
+                case CellKind::Food: cells[x][y] = static_cast<std::int8_t>(Picture::Esa); break;
+                case CellKind::Thread: cells[x][y] = static_cast<std::int8_t>(Picture::Ito); break;
+                case CellKind::Empty: cells[x][y] = NoPicture; break;
             }
         }
-    canvas.Draw(game::CellSize * state.PlayerX, game::CellSize * state.PlayerY, images[state.PlayerSprite]);
-    canvas.Draw(game::CellSize * state.MantisX, game::CellSize * state.MantisY, images[state.MantisSprite]);
+    cells[state.PlayerX][state.PlayerY] = static_cast<std::int8_t>(state.PlayerSprite);
+    cells[state.MantisX][state.MantisY] = static_cast<std::int8_t>(state.MantisSprite);
+    return cells;
 }
 
+void ComposePlayfield(const game::GameState& state, TImages& images) { Compose(ShownPictures(state), images); }
+
 void DrawScreen(const game::GameState& state, TImages& images, TScreen& screen) {
-    ComposePlayfield(state, images);
+    const TCellPictures cells = ShownPictures(state);
+    Compose(cells, images);
     if (state.FullScreen)
         DrawFullScreen(state, images, screen);
     else
         DrawWindowed(state, images, screen);
+    InvalidateChanges(state, cells, images.Drawn, screen);
 }
 
 }  // namespace view

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 #include "game/GameState.h"
 #include "platform/Bitmap.h"
@@ -12,11 +14,30 @@
 
 namespace view {
 
+// What each cell shows on screen: a picture's number, or NoPicture for an
+// empty cell left black. The mantis covers the creature, which covers the
+// cell's own picture.
+inline constexpr std::int8_t NoPicture = -1;
+using TCellPictures = std::array<std::array<std::int8_t, game::FieldHeight>, game::FieldWidth>;
+TCellPictures ShownPictures(const game::GameState& state);
+
+// What the last DrawScreen put on a canvas: a redraw tells the window only
+// the areas that differ from it.
+struct TDrawnScreen {
+    bool Drawn = false;
+    std::uint64_t TargetSerial = 0;  // the canvas's target it was drawn on
+    int Width = 0, Height = 0;
+    bool FullScreen = false;
+    TCellPictures Cells{};
+    std::string Score;
+};
+
 // The images the screen is drawn from: the composed playfield and the eight
-// pictures, loaded by name.
+// pictures, loaded by name; and what the window was last drawn with.
 struct TImages {
     platform::TBitmap BackBuffer;
     std::array<platform::TBitmap, game::PictureCount> Pictures;
+    TDrawnScreen Drawn;
 
     void LoadPictures();
     const platform::TBitmap& operator[](game::Picture p) const { return Pictures[static_cast<int>(p)]; }
@@ -32,6 +53,8 @@ public:
     virtual void SetBorderStyle(platform::TBorderStyle style) = 0;
     // The monitor that holds the window.
     virtual platform::TSize MonitorSize() const = 0;
+    // An area of the canvas this draw changed; the next present shows it.
+    virtual void Invalidate(const platform::TRect& rect) = 0;
 };
 
 // The panel's texts.
@@ -52,9 +75,12 @@ TFullScreenSplit FullScreenSplit(int monitorWidth);
 
 // Size the back buffer 640 × 480 and fill it black.
 void ClearBackBuffer(TImages& images);
-// The cells, then the creature, then the mantis over it, into the back buffer.
+// Every cell's shown picture (or black) into the back buffer, each pixel
+// written once.
 void ComposePlayfield(const game::GameState& state, TImages& images);
-// The whole screen: compose, place the window for the layout, draw.
+// The whole screen: compose, place the window for the layout, draw, and
+// tell the screen which areas differ from the last draw (all of it after a
+// change of layout or canvas).
 void DrawScreen(const game::GameState& state, TImages& images, TScreen& screen);
 
 }  // namespace view

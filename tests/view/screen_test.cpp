@@ -5,9 +5,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "FakeHost.h"
 #include "FieldText.h"
 #include "game/Rules.h"
 #include "platform/Font.h"
@@ -43,23 +47,69 @@ int CountWhite(const TBitmap& b, const TRect& r) {
 }
 
 // A window that is only a canvas, remembering where it was told to be.
+// Like a window without a frame, it takes the size it is given; like the
+// game's window, Present() copies into `Shown` (what the player sees) only
+// the areas invalidated since the last present, or everything after a
+// resize or when none was.
 class FakeScreen : public view::TScreen {
 public:
     FakeScreen(int canvasWidth, int canvasHeight, platform::TSize monitor) : monitor_(monitor) {
         Surface.SetSize(canvasWidth, canvasHeight);
     }
     platform::TCanvas& Canvas() override { return Surface.Canvas(); }
-    void SetBounds(int left, int top, int width, int height) override { Bounds.push_back({left, top, left + width, top + height}); }
+    void SetBounds(int left, int top, int width, int height) override {
+        Bounds.push_back({left, top, left + width, top + height});
+        if (Surface.Width() != width || Surface.Height() != height) {
+            Surface.SetSize(width, height);
+            resized_ = true;
+        }
+    }
     void SetBorderStyle(TBorderStyle style) override { Borders.push_back(style); }
     platform::TSize MonitorSize() const override { return monitor_; }
+    void Invalidate(const TRect& rect) override { invalid_.push_back(rect); }
 
-    TBitmap Surface;
+    // Returns how many pixels went to the window.
+    long Present() {
+        const int w = Surface.Width(), h = Surface.Height();
+        if (resized_ || invalid_.empty() || Shown.Width() != w || Shown.Height() != h) {
+            Shown.SetSize(w, h);
+            invalid_ = {{0, 0, w, h}};
+        }
+        long sent = 0;
+        for (const TRect& r : invalid_) {
+            for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y)
+                for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x, ++sent)
+                    Row(Shown, y)[x] = Row(Surface, y)[x];
+        }
+        invalid_.clear();
+        resized_ = false;
+        return sent;
+    }
+
+    TBitmap Surface, Shown;
     std::vector<TRect> Bounds;
     std::vector<TBorderStyle> Borders;
 
 private:
+    static std::uint32_t* Row(const TBitmap& b, int y) {
+        const SDL_Surface* s = b.Surface();
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+    }
     platform::TSize monitor_;
+    std::vector<TRect> invalid_;
+    bool resized_ = false;
 };
+
+// The first pixel where the player's view differs from the canvas, or "".
+std::string FirstStalePixel(const FakeScreen& screen) {
+    const int w = screen.Surface.Width(), h = screen.Surface.Height();
+    if (screen.Shown.Width() != w || screen.Shown.Height() != h) return "the window has another size";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (PixelAt(screen.Shown, x, y) != PixelAt(screen.Surface, x, y))
+                return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
 
 class Screen : public ::testing::Test {
 protected:
@@ -176,6 +226,55 @@ TEST_P(FullScreen, StretchesTheFieldOverFourFifthsAndPutsThePanelBeside) {
     EXPECT_EQ(CountWhite(screen.Surface, {m.split, 0, m.W, 150}), 0);
     for (int top : {150, 250, 300}) EXPECT_GT(CountWhite(screen.Surface, {m.textLeft, top, m.W, top + 30}), 0) << top;
     EXPECT_GT(CountWhite(screen.Surface, {m.textLeft, 300, m.textLeft + 6, 340}), 0) << "the score starts at its x";
+}
+
+// Play a long seeded game of keys, ticks and layout switches, presenting
+// only what each redraw invalidated: after every step the window must show
+// exactly the canvas, as if it had been sent whole. A monitor whose width is
+// no multiple of 640 puts cell edges between screen pixels.
+TEST_F(Screen, PresentingOnlyTheChangesShowsWhatAWholePresentWould) {
+    testing_support::FakeHost host(state, 7);
+    game::NewStage(state, host);
+    FakeScreen screen(800, 518, {1366, 768});
+    std::mt19937 pick(11);
+    const std::uint16_t keys[] = {platform::VK_RETURN, platform::VK_LEFT, platform::VK_RIGHT, platform::VK_UP};
+    int partial = 0, steps = 0;
+    for (int step = 0; step < 600; ++step) {
+        const unsigned what = pick() % 11;
+        const bool toggle = what == 0;
+        if (what < 4) {
+            std::uint16_t key = keys[what];
+            game::FormKeyDown(state, host, key, {false, toggle, false});
+        } else if (what < 10) {
+            game::Timer1Timer(state, host);
+        } else {
+            state.Score += game::FoodScore;  // a score change without the rules' tones
+        }
+        view::DrawScreen(state, images, screen);
+        const long sent = screen.Present();
+        ASSERT_EQ(FirstStalePixel(screen), "") << "stale pixel after step " << step;
+        if (!toggle) {
+            ++steps;
+            partial += sent < screen.Surface.Width() * screen.Surface.Height() / 4;
+        }
+    }
+    EXPECT_GT(partial, steps * 9 / 10) << "most redraws should send only a few cells";
+}
+
+// The window gave the canvas a new surface of the same size (black, maybe at
+// the old one's address) and already showed it: the next redraw must send
+// all of it, not only what changed in the game.
+TEST_F(Screen, ANewCanvasOfTheSameSizeIsSentWhole) {
+    FakeScreen screen(800, 518, {1920, 1080});
+    view::DrawScreen(state, images, screen);
+    screen.Present();
+    screen.Surface.SetSize(1, 1);  // a surface of another size, then one of this size again
+    screen.Surface.SetSize(800, 518);
+    screen.Present();  // the window shows the new, black canvas
+    ++state.PlayerX;   // one change in the game
+    view::DrawScreen(state, images, screen);
+    screen.Present();
+    EXPECT_EQ(FirstStalePixel(screen), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, FullScreen,

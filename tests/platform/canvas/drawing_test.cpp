@@ -141,6 +141,39 @@ TEST(Canvas, DrawCopiesUnscaledAndClipsAtEveryEdge) {
     }
 }
 
+// A grid of tiles and gaps: the fast row-by-row path (32-pixel tiles as the
+// game's, and another size) and the tile-by-tile path (a target too small,
+// a tile of the wrong size), each pixel as one Draw or FillRect per tile gives.
+TEST(Canvas, DrawTilesShowsEachTileOrTheBrushInItsCell) {
+    struct Case {
+        const char* name;
+        int size, targetW, targetH, oddTile;  // oddTile: the size of tile b (0: same as the others)
+    };
+    const Case cases[] = {{"game's 32 px", 32, 110, 70, 0}, {"5 px", 5, 16, 11, 0},
+                          {"target too small", 5, 13, 9, 0}, {"a tile of another size", 5, 16, 11, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap a, b;
+        Pattern(a, c.size, c.size);
+        Pattern(b, c.oddTile ? c.oddTile : c.size, c.oddTile ? c.oddTile : c.size);
+        SetPixel(b, 0, 0, 0xABCDEF);
+        // 3 columns × 2 rows, tiles[x * 2 + y]; a gap at (1, 0).
+        const TBitmap* tiles[] = {&a, &b, nullptr, &a, &b, &b};
+        TBitmap grid, oneByOne;
+        Filled(grid, c.targetW, c.targetH, Marker);
+        Filled(oneByOne, c.targetW, c.targetH, Marker);
+        grid.Canvas().Brush.Color = oneByOne.Canvas().Brush.Color = 0x00FF00;
+        grid.Canvas().DrawTiles(3, 2, c.size, tiles);
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 2; ++y) {
+                if (const TBitmap* tile = tiles[x * 2 + y]) oneByOne.Canvas().Draw(x * c.size, y * c.size, *tile);
+                else oneByOne.Canvas().FillRect({x * c.size, y * c.size, (x + 1) * c.size, (y + 1) * c.size});
+            }
+        ExpectPixels(grid, [&](int x, int y) { return Pixel(oneByOne, x, y); });
+        EXPECT_EQ(Pixel(grid, c.size, 0), 0x00FF00u) << "the gap takes the brush";
+    }
+}
+
 TEST(Canvas, DrawOfAnEmptyBitmapOrOntoOneDoesNothing) {
     TBitmap empty, b;
     Filled(b, 4, 4, Marker);

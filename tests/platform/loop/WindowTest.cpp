@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -254,6 +256,58 @@ TEST_F(MainWindow, ResizeClearsTheCanvasToTheFormColour) {
     EXPECT_EQ(WindowPixel(15, 25), 0x000000u);
     EXPECT_EQ(WindowPixel(799, 517), 0x000000u);
     EXPECT_GT(form->Paints, paints);  // and painted afresh
+}
+
+// What the X server holds for the window at (x, y): what the player sees.
+std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0xDEAD;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xDEAD;
+    const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+// Only what was invalidated goes to the X server; after an expose or a
+// resize the whole canvas does, whatever was invalidated.
+TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
+    TCanvas& canvas = form->Canvas();
+    const auto fill = [&](TColor c) {
+        canvas.Brush.Color = c;
+        canvas.FillRect({0, 0, 800, 480});
+    };
+    fill(0xFF0000);
+    form->Present();  // nothing invalidated: all of it
+    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0xFF0000u);
+
+    fill(0x0000FF);
+    form->Invalidate({10, 20, 30, 40});
+    form->Invalidate({-5, 470, 3, 600});  // clipped to the canvas
+    form->Present();
+    EXPECT_EQ(ServerPixel(form->Window(), 15, 25), 0x0000FFu);
+    EXPECT_EQ(ServerPixel(form->Window(), 0, 479), 0x0000FFu);
+    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0xFF0000u) << "not invalidated, not sent";
+    EXPECT_EQ(ServerPixel(form->Window(), 30, 25), 0xFF0000u) << "the rectangle's right edge is exclusive";
+
+    form->Invalidate({0, 0, 1, 1});  // pending when the expose comes
+    SDL_Event expose{};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.windowID = form->WindowId();
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&expose);
+    Drain();
+    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x0000FFu) << "an expose sends it all";
+
+    canvas.Brush.Color = 0x00FF00;
+    canvas.FillRect({0, 0, 800, 480});
+    form->Invalidate({10, 20, 30, 40});  // pending when the size change comes
+    SDL_Event resized = expose;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&resized);
+    Drain();
+    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x00FF00u) << "after a size change it all goes";
 }
 
 TEST_F(MainWindow, ExposeRunsFormPaint) {
