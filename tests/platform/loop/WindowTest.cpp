@@ -571,6 +571,16 @@ protected:
         SDL_DelEventWatch(&MessageBox::Watch, this);
         ASSERT_NE(boxId.load(), 0u) << "no box was shown";
     }
+    // After the box: one Right typed now reaches the game, as one key.
+    void ExpectTheGameTakesKeysAgain() {
+        Shell("xdotool key Right");
+        for (int i = 0; i < 100 && form->Keys.empty(); ++i) {
+            SDL_Delay(10);
+            Drain();
+        }
+        ASSERT_EQ(form->Keys.size(), 1u);
+        EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+    }
     static int Watch(void* self, SDL_Event* event) {
         auto* test = static_cast<MessageBox*>(self);
         if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
@@ -588,13 +598,7 @@ TEST_P(BoxKey, ClosesTheBoxAndGivesTheKeysBack) {
     ShowAndAct([this](SDL_Window*) { CloseWith("key " + GetParam()); });
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());  // the key went to the box, not the game
-    Shell("xdotool key Right");
-    for (int i = 0; i < 100 && form->Keys.empty(); ++i) {
-        SDL_Delay(10);
-        Drain();
-    }
-    ASSERT_EQ(form->Keys.size(), 1u);
-    EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+    ExpectTheGameTakesKeysAgain();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BoxKey, testing::Values("Return", "Escape", "KP_Enter"));
@@ -692,13 +696,7 @@ TEST_F(MessageBox, AKeyHeldThroughItActsNowhereAfter) {
         Drain();
     }
     EXPECT_TRUE(form->Keys.empty()) << form->Keys.size() << " keys reached the game";
-    Shell("xdotool key Right");
-    for (int i = 0; i < 100 && form->Keys.empty(); ++i) {
-        SDL_Delay(10);
-        Drain();
-    }
-    ASSERT_EQ(form->Keys.size(), 1u);
-    EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+    ExpectTheGameTakesKeysAgain();
 }
 
 // A controller's A presses the box's OK; its Back, the full-screen switch,
