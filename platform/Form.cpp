@@ -153,11 +153,15 @@ void TForm::Invalidate(const TRect& rect) {
 }
 
 // Only the changed areas go to the X server: a tick that moves the two
-// movers sends four cells instead of the whole window.
+// movers sends four cells instead of the whole window. A compositing
+// manager shows the window from its own copy, kept up to date from the
+// damage our puts report; mutter was seen to miss such small updates and
+// leave a mover's old picture on the screen for good, so under a
+// compositor the window always goes whole.
 void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool all = showAll_ || invalid_.empty();
+        const bool all = showAll_ || invalid_.empty() || CompositorRunning(window_);
         if (canvasSurface_) {
             SDL_Surface* target = SDL_GetWindowSurface(window_);
             if (!target) Fail("cannot get the window surface");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -110,6 +111,13 @@ void ForgiveHarmlessXErrors() {
 bool WindowManagerRunning(SDL_Window* window) {
     const auto x = X11Window(window);
     return !x || WindowManagerRunning(*x);
+}
+
+bool CompositorRunning(SDL_Window* window) {
+    const auto x = X11Window(window);
+    if (!x) return true;
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(x->display));
+    return XGetSelectionOwner(x->display, AtomNamed(x->display, selection.c_str())) != None;
 }
 
 TFrameExtents FrameExtents(SDL_Window* window) {

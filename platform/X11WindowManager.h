@@ -29,6 +29,10 @@ void ForgiveHarmlessXErrors();
 // compositor on Wayland.
 bool WindowManagerRunning(SDL_Window* window);
 
+// Whether a compositing manager shows our windows from copies of its own
+// (_NET_WM_CM_Sn has an owner). Off X11 the compositor always does.
+bool CompositorRunning(SDL_Window* window);
+
 // The frame now, read from the window itself each time: SDL's own copy can
 // miss a change. Nothing without a window manager.
 TFrameExtents FrameExtents(SDL_Window* window);
