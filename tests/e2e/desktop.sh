@@ -68,6 +68,7 @@ if [ "$ch" -gt 480 ]; then
 fi
 echo "[${SECONDS}s] $wm: back in the frame $windowed, panel clean"
 
+focus_game  # a window manager may keep the focus elsewhere after the way back
 bring_up_box
 read -r bx by bw bh < <(frame_geometry "$BOX")
 dx=$(( bx + bw / 2 - 960 )) dy=$(( by + bh / 2 - 540 ))
