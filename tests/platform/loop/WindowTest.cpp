@@ -185,6 +185,14 @@ protected:
         form->Show();
         Drain();
     }
+    // A window event for the game's window, as the server's would arrive.
+    void PushWindowEvent(Uint8 what) const {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = form->WindowId();
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    }
     TPoint Position() const {
         TPoint p;
         SDL_GetWindowPosition(form->Window(), &p.X, &p.Y);
@@ -292,31 +300,21 @@ TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
     EXPECT_EQ(ServerPixel(form->Window(), 30, 25), 0xFF0000u) << "the rectangle's right edge is exclusive";
 
     form->Invalidate({0, 0, 1, 1});  // pending when the expose comes
-    SDL_Event expose{};
-    expose.type = SDL_WINDOWEVENT;
-    expose.window.windowID = form->WindowId();
-    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&expose);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     Drain();
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x0000FFu) << "an expose sends it all";
 
     canvas.Brush.Color = 0x00FF00;
     canvas.FillRect({0, 0, 800, 480});
     form->Invalidate({10, 20, 30, 40});  // pending when the size change comes
-    SDL_Event resized = expose;
-    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    SDL_PushEvent(&resized);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     Drain();
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x00FF00u) << "after a size change it all goes";
 }
 
 TEST_F(MainWindow, ExposeRunsFormPaint) {
     const int before = form->Paints;
-    SDL_Event expose{};
-    expose.type = SDL_WINDOWEVENT;
-    expose.window.windowID = form->WindowId();
-    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&expose);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     Drain();
     EXPECT_EQ(form->Paints, before + 1);
 }
@@ -734,11 +732,7 @@ TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
         event.key.windowID = form->WindowId();
         event.key.keysym.sym = SDLK_LEFT;
         SDL_PushEvent(&event);
-        event = {};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = form->WindowId();
-        event.window.event = SDL_WINDOWEVENT_EXPOSED;
-        SDL_PushEvent(&event);
+        PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
         SDL_Delay(100);
         CloseWith("key Escape");
     });
