@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DesktopScale.h"
 #include "platform/GameController.h"
 #include "platform/Keyboard.h"
 #include "platform/MessageBox.h"
@@ -137,6 +138,9 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // under software rendering is many times slower per present. Wayland
     // has no other way to a window surface: there SDL keeps its own.
     if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Where SDL enlarges the window's picture to a high-density output
+    // (Wayland), whole pixels only, whatever the environment asks for.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_OVERRIDE);
     SDL_StopTextInput();  // keys only; no input method
     StartKeyboard();
 
@@ -147,6 +151,19 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // A bad or missing audio driver only makes the tones silent.
     QuietenAlsa();
     StartTones();
+}
+
+int TApplication::Scale(TSize window) {
+    if (scale_ > 0) return scale_;
+    TDesktop desktop;
+    desktop.X11 = videoStarted_ && std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    if (desktop.X11) ReadXDesktop(desktop);
+    const char* gdk = std::getenv("GDK_SCALE");
+    desktop.GdkScale = gdk ? gdk : "";
+    if (SDL_Rect monitor; videoStarted_ && SDL_GetDisplayBounds(0, &monitor) == 0) desktop.Monitor = {monitor.w, monitor.h};
+    desktop.Window = window;
+    scale_ = ChooseDesktopScale(desktop);
+    return scale_;
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Types.h"
+
 union SDL_Event;
 
 namespace platform {
@@ -36,6 +38,10 @@ public:
 
     const std::string& Title() const { return title_; }
 
+    // The desktop's scale for the run (see DesktopScale.h): chosen when the
+    // first window, the main form, asks with its client size at scale 1.
+    int Scale(TSize window);
+
     // Take ownership of the main form; its FormCreate runs now.
     void CreateForm(std::unique_ptr<TForm> form);
     TForm* MainForm() const { return mainForm_.get(); }
@@ -63,6 +69,7 @@ private:
     bool terminated_ = false;
     bool videoStarted_ = false;
     bool ttfStarted_ = false;
+    int scale_ = 0;  // 0 until chosen
 };
 
 extern TApplication* Application;

@@ -7,6 +7,7 @@
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/Enlarge.h"
 #include "platform/ResourceImage.h"
 
 namespace platform {
@@ -102,14 +103,28 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
     return surface;
 }
 
+// A design in screen pixels.
+TFormDesign Enlarged(TFormDesign design, int scale) {
+    design.DesignPosition = {design.DesignPosition.X * scale, design.DesignPosition.Y * scale};
+    design.ClientSize = {design.ClientSize.Width * scale, design.ClientSize.Height * scale};
+    design.MinClientSize = {design.MinClientSize.Width * scale, design.MinClientSize.Height * scale};
+    return design;
+}
+
 }  // namespace
 
-TForm::TForm(const TFormDesign& design) : borderStyle_(design.BorderStyle), design_(design) {
+TForm::TForm(const TFormDesign& design)
+    : scale_(Application ? Application->Scale(design.ClientSize) : 1),
+      borderStyle_(design.BorderStyle),
+      design_(Enlarged(design, scale_)) {
     const std::string title = Application ? Application->Title() : std::string();
-    const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
-    const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.Y;
-    window_ = SDL_CreateWindow(title.c_str(), x, y, design.ClientSize.Width, design.ClientSize.Height,
-                               SDL_WINDOW_HIDDEN);
+    const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design_.DesignPosition.X;
+    const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design_.DesignPosition.Y;
+    // High density: on Wayland SDL then enlarges the window's picture to the
+    // output's scale itself, by whole pixels, rather than leaving the
+    // compositor to blur it. X11 ignores the flag.
+    window_ = SDL_CreateWindow(title.c_str(), x, y, design_.ClientSize.Width, design_.ClientSize.Height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) Fail("cannot create the window");
     try {
         SetIcon(window_);
@@ -123,19 +138,42 @@ TForm::TForm(const TFormDesign& design) : borderStyle_(design.BorderStyle), desi
 }
 
 TForm::~TForm() {
+    if (small_) SDL_FreeSurface(small_);
     if (canvasSurface_) SDL_FreeSurface(canvasSurface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
 std::uint32_t TForm::WindowId() const { return SDL_GetWindowID(window_); }
 
-// Match the canvas to the client size.
+// Match the canvas to the client size: the same, or the whole game pixels
+// that fit in it (a strip of fewer than Scale() screen pixels at the right
+// and bottom stays in the form's colour).
 void TForm::ResizeCanvas() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    const SDL_Surface* current = canvas_.Target();
+    const SDL_Surface* current = scale_ > 1 ? screen_ : canvas_.Target();
     if (current && current->w == width && current->h == height) return;
-    SetCanvas(FetchCanvas(window_, nullptr, canvasSurface_, design_.Color));
+    FetchScreen(nullptr);
+    if (scale_ == 1) return;
+    if (small_) SDL_FreeSurface(small_);
+    small_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width / scale_), std::max(1, height / scale_), 32,
+                                            CanvasPixelFormat);
+    if (!small_) Fail("cannot create the window's canvas");
+    const TColor color = design_.Color;
+    SDL_FillRect(small_, nullptr, SDL_MapRGB(small_->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    SetCanvas(small_);
+}
+
+// A new surface for the screen's pixels; at scale 1 the canvas draws on it.
+// Above, the canvas stays and is enlarged onto it whole at the next present.
+void TForm::FetchScreen(SDL_Surface* same) {
+    SDL_Surface* surface = FetchCanvas(window_, same, canvasSurface_, design_.Color);
+    if (scale_ == 1) {
+        SetCanvas(surface);
+        return;
+    }
+    screen_ = surface;
+    showAll_ = true;
 }
 
 // A new surface under the canvas: the window is to be sent whole.
@@ -162,6 +200,11 @@ void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool all = showAll_ || invalid_.empty() || CompositorRunning(window_);
+        if (scale_ > 1) {
+            if (all) EnlargePixels(*small_, *screen_, {0, 0, small_->w, small_->h}, scale_);
+            else
+                for (const TRect& r : invalid_) EnlargePixels(*small_, *screen_, r, scale_);
+        }
         if (canvasSurface_) {
             SDL_Surface* target = SDL_GetWindowSurface(window_);
             if (!target) Fail("cannot get the window surface");
@@ -170,7 +213,8 @@ void TForm::Present() {
         std::vector<SDL_Rect> rects;
         if (!all) {
             rects.reserve(invalid_.size());
-            for (const TRect& r : invalid_) rects.push_back({r.Left, r.Top, r.Width(), r.Height()});
+            const int s = scale_;
+            for (const TRect& r : invalid_) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
         }
         const int result = all ? SDL_UpdateWindowSurface(window_)
                                : SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
@@ -180,7 +224,7 @@ void TForm::Present() {
             return;
         }
         // Resizes that ended at the size we have: SDL dropped its surface all the same.
-        SetCanvas(FetchCanvas(window_, canvas_.Target(), canvasSurface_, design_.Color));
+        FetchScreen(scale_ == 1 ? canvas_.Target() : nullptr);
     }
 }
 
@@ -209,15 +253,20 @@ void TForm::Show() {
     if (centre && !expected && WindowManagerRunning(window_)) {
         AwaitViewable(window_);
         AwaitFrame(window_);  // some publish the frame only once it is on screen
-        const TRect outer = centred(FrameExtents(window_));
-        SetBounds(outer.Left, outer.Top, outer.Width(), outer.Height());
+        PlaceFrame(centred(FrameExtents(window_)));
     }
     showAll_ = true;
     Present();
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    bounds_ = TRect{left, top, left + width, top + height};
+    const int s = scale_;
+    PlaceFrame({left * s, top * s, (left + width) * s, (top + height) * s});
+}
+
+void TForm::PlaceFrame(const TRect& outer) {
+    bounds_ = outer;
+    const int left = outer.Left, top = outer.Top, width = outer.Width(), height = outer.Height();
     // The window manager holds a full-screen window over the monitor; the
     // bounds are placed on the way back.
     if (fullScreen_) return;
@@ -248,7 +297,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
         // The outer frame asked for before the border came back was placed
         // as if there were none: place it again around the new frame.
         AwaitFrame(window_);
-        if (bounds_) SetBounds(bounds_->Left, bounds_->Top, bounds_->Width(), bounds_->Height());
+        if (bounds_) PlaceFrame(*bounds_);
         return;
     }
     // A window manager is asked for its full-screen state, which keeps its
@@ -261,12 +310,12 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     }
     SDL_SetWindowBordered(window_, SDL_FALSE);
     const SDL_Rect monitor = MonitorBounds(window_);
-    SetBounds(monitor.x, monitor.y, monitor.w, monitor.h);
+    PlaceFrame({monitor.x, monitor.y, monitor.x + monitor.w, monitor.y + monitor.h});
 }
 
 TSize TForm::MonitorSize() const {
     const SDL_Rect monitor = MonitorBounds(window_);
-    return {monitor.w, monitor.h};
+    return {monitor.w / scale_, monitor.h / scale_};
 }
 
 void TForm::HandleEvent(const SDL_Event& event) {

@@ -57,17 +57,23 @@ public:
     virtual void FormKeyDown(std::uint16_t& Key, TShiftState Shift) { (void)Key; (void)Shift; }
     virtual void FormPaint() {}
 
-    // Outer frame placement. Takes the window manager's frame extents into
+    // Outer frame placement, in the game's own pixels (enlarged by Scale()
+    // on the screen). Takes the window manager's frame extents into
     // account; a value the window already has changes nothing.
     void SetBounds(int left, int top, int width, int height);
     // bsNone also makes the window cover its monitor: the window manager's
     // full screen where there is one, else a borderless window over it.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle BorderStyle() const { return borderStyle_; }
-    // Size of the monitor that holds the window.
+    // Size of the monitor that holds the window, in the game's own pixels.
     TSize MonitorSize() const;
+    // Screen pixels per pixel of the game's, each way: the desktop's scale.
+    // The design, the canvas, the bounds and the monitor size are all in
+    // the game's pixels; the window is that many times larger.
+    int Scale() const { return scale_; }
 
-    // Draws here persist; Present() shows them.
+    // Draws here persist; Present() shows them (each pixel a Scale() ×
+    // Scale() block).
     TCanvas& Canvas() { return canvas_; }
     // An area of the canvas drawn since the last present.
     void Invalidate(const TRect& rect);
@@ -88,13 +94,20 @@ public:
 private:
     void ResizeCanvas();
     void SetCanvas(SDL_Surface* surface);
+    void FetchScreen(SDL_Surface* same);
+    void PlaceFrame(const TRect& outer);  // in screen pixels
+    int scale_ = 1;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
+    // Above scale 1: the canvas in the game's pixels, enlarged onto the
+    // screen's surface (SDL's window surface or canvasSurface_) at a present.
+    SDL_Surface* small_ = nullptr;
+    SDL_Surface* screen_ = nullptr;
     TCanvas canvas_;
     std::vector<TRect> invalid_;  // clipped to the canvas, none empty
     bool showAll_ = true;         // the window may hold anything: send it all
     TBorderStyle borderStyle_;
-    std::optional<TRect> bounds_;  // the outer frame last asked for
+    std::optional<TRect> bounds_;  // the outer frame last asked for, in screen pixels
     bool fullScreen_ = false;      // in the window manager's full-screen state
     TFormDesign design_;
     bool shownBefore_ = false;

@@ -72,11 +72,12 @@ public:
                        button_.Top + (ButtonHeight - buttonTextSize_.Height) / 2, MessageBoxButtonText);
     }
 
-    // A click is a press and a release both on the button.
+    // A click is a press and a release both on the button (the event's
+    // place in screen pixels, the button's in the box's own).
     void Mouse(const SDL_MouseButtonEvent& event) {
         if (event.button != SDL_BUTTON_LEFT) return;
-        const bool onButton = event.x >= button_.Left && event.x < button_.Right && event.y >= button_.Top &&
-                              event.y < button_.Bottom;
+        const int x = event.x / Scale(), y = event.y / Scale();
+        const bool onButton = x >= button_.Left && x < button_.Right && y >= button_.Top && y < button_.Bottom;
         if (event.type == SDL_MOUSEBUTTONDOWN) pressed_ = onButton;
         else if (pressed_ && onButton) closed_ = true;
         else pressed_ = false;

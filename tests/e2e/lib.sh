@@ -49,9 +49,11 @@ frame_geometry() {
 shoot() { import -window root "$1"; }
 
 # How many pixels of a region are of one colour: count FILE X Y W H COLOUR.
+# (Told apart by the difference from a plain picture of that colour: the
+# pixels with none are white; a plain swap of colours counts black wrong.)
 count_colour() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$6" -fill white -opaque "$6" \
-    -format '%[fx:int(mean*w*h+0.5)]' info:
+  convert "$1" -crop "$4x$5+$2+$3" +repage -alpha off \( +clone -fill "$6" -colorize 100 \) \
+    -compose difference -composite -colorspace gray -threshold 0 -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 fail() {
@@ -136,4 +138,20 @@ bring_up_box() {
   wait_for "${1:-$up}" 90 || { kill "$sweep"; fail "no message box within 90 s of play"; }
   kill "$sweep"; wait "$sweep" 2>/dev/null || true
   BOX=$(box_window)
+}
+
+# How many pixels of a region differ from the S × S block they lie in (0: the
+# region is whole blocks of one colour each): uneven_blocks FILE X Y W H S.
+uneven_blocks() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage "$1.region.png"
+  convert "$1.region.png" -sample "$((100 / $6))%" -sample "$((100 * $6))%" "$1.blocks.png"
+  compare -metric AE "$1.region.png" "$1.blocks.png" null: 2>&1 || true
+  rm -f "$1.region.png" "$1.blocks.png"
+}
+
+# Where the playfield is in a screenshot: the box round its walls' pure red,
+# as "width height x y"; within the part WxH+X+Y only, if given (a frame's
+# icon may be red too).
+playfield_box() {
+  convert "$1" -crop "${2:-100%x100%+0+0}" +repage -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -format '%@' info: 2>/dev/null | sed 's/[x+]/ /g'
 }

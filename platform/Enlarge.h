@@ -1,0 +1,16 @@
+// Enlarging the game's 96-dpi picture onto a screen of a higher density:
+// every pixel becomes an exact scale × scale block of its colour.
+#pragma once
+
+#include "platform/Types.h"
+
+struct SDL_Surface;
+
+namespace platform {
+
+// Copy the pixels of `rect` (in source pixels, clipped to the source) onto
+// `target`, each as a scale × scale block at (x·scale, y·scale); clipped to
+// the target. Both surfaces in CanvasPixelFormat.
+void EnlargePixels(const SDL_Surface& source, SDL_Surface& target, const TRect& rect, int scale);
+
+}  // namespace platform
