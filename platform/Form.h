@@ -64,7 +64,9 @@ public:
     // full screen where there is one, else a borderless window over it.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle BorderStyle() const { return borderStyle_; }
-    // Size of the monitor that holds the window.
+    // Size of the monitor that holds the window, as the window manager knows
+    // it; in full screen, the size the window manager gave the window (the
+    // monitor's until it has answered).
     TSize MonitorSize() const;
 
     // Draws here persist; Present() shows them.
@@ -96,6 +98,8 @@ private:
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for
     bool fullScreen_ = false;      // in the window manager's full-screen state
+    std::optional<TRect> monitor_;  // the monitor the window covers, while it does
+    TSize windowedSize_;            // the client's size before it covered it
     TFormDesign design_;
     bool shownBefore_ = false;
 };
