@@ -49,9 +49,11 @@ frame_geometry() {
 shoot() { import -window root "$1"; }
 
 # How many pixels of a region are of one colour: count FILE X Y W H COLOUR.
+# (Those that differ from it by nothing; painting the others black first
+# would count them too for black.)
 count_colour() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$6" -fill white -opaque "$6" \
-    -format '%[fx:int(mean*w*h+0.5)]' info:
+  convert "$1" -crop "$4x$5+$2+$3" +repage \( +clone -fill "$6" -colorize 100 \) -compose difference -composite \
+    -colorspace gray -threshold 0 -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 fail() {
