@@ -2,11 +2,12 @@
 # tests/with-display --screen 3200x1080, with or without a window manager):
 # two RandR 1.5 monitors on the one output of Xvfb (`xrandr --setmonitor`,
 # one display to SDL), or, on Xorg's dummy driver (--xorg), two real outputs
-# of unequal heights. In both arrangements, primary left and primary right,
-# the window at (100, 100) is on the left monitor: full screen covers that
-# monitor and no more, the playfield stretched over round(0.8 · W) columns and
-# the full height with the panel's texts right of it, and Alt+Enter brings
-# the window back.
+# of unequal heights; or (--xorg --screen 1280x1024,1920x1080) two Xinerama
+# heads, one display to SDL. In both arrangements, primary left and primary
+# right (Xinerama: its first head left), the window at (100, 100) is on the
+# left monitor: full screen covers that monitor and no more, the playfield
+# stretched over round(0.8 · W) columns and the full height with the panel's
+# texts right of it, and Alt+Enter brings the window back.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
@@ -15,10 +16,15 @@ shots=${SHOTS:-$tmp}  # set SHOTS to keep the screenshots
 desk=${WINDOW_MANAGER:-nowm}
 
 # Lays the monitors out; sets MONITOR to the left one's "x y width height".
-outputs=false
-xrandr | grep -q '^DUMMY1 ' && outputs=true
+kind=setmonitor
+if ! xrandr --listmonitors >/dev/null 2>&1; then kind=xinerama
+elif xrandr | grep -q '^DUMMY1 '; then kind=outputs; fi
 arrange() {
-  if $outputs; then
+  if [ $kind = xinerama ]; then
+    [ "$(xdpyinfo -ext XINERAMA | grep -c 'head #')" = 2 ] || fail "not two Xinerama heads"
+    MONITOR=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #0: \([0-9]*\)x\([0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\3 \4 \1 \2/p')
+    return
+  elif [ $kind = outputs ]; then
     # Real outputs: the dummy driver has modes only for the first one.
     xrandr --newmode left_1280x1024 109.00 1280 1368 1496 1712 1024 1027 1034 1063 -hsync +vsync 2>/dev/null || true
     xrandr --addmode DUMMY1 left_1280x1024 2>/dev/null || true
@@ -60,7 +66,9 @@ walls_stretched() {
   [ "$differ" = 0 ] || { echo "$differ pixels of the walls differ"; return 1; }
 }
 
-for arrangement in primary-left primary-right; do
+arrangements="primary-left primary-right"
+[ $kind = xinerama ] && arrangements=first-head-left
+for arrangement in $arrangements; do
   arrange $arrangement
   read -r mx my mw mh <<<"$MONITOR"
   GAME_STDERR=$tmp/stderr start_game
@@ -87,7 +95,7 @@ for arrangement in primary-left primary-right; do
   sleep 0.5  # the window manager's answer and the redraw at its size
   kill -STOP "$GAME_PID"
   [ "$(frame_geometry)" = "$MONITOR" ] || fail "$arrangement: full screen at $(frame_geometry), not $MONITOR"
-  shot=$shots/monitors-$($outputs && echo outputs || echo setmonitor)-$desk-$arrangement.png
+  shot=$shots/monitors-$kind-$desk-$arrangement.png
   shoot "$shot"
   kill -CONT "$GAME_PID"
   convert "$shot" -crop "${mw}x$mh+$mx+$my" +repage "$tmp/monitor.miff"
@@ -107,6 +115,9 @@ for arrangement in primary-left primary-right; do
 
   switch_to "$windowed" 10
   close_cleanly
-  [ ! -s "$tmp/stderr" ] || fail "the game wrote on stderr"
+  # SDL itself says so on a server without RandR (Xinerama's).
+  if grep -v '^Xlib:  extension "RANDR" missing on display' "$tmp/stderr" >"$tmp/said"; [ -s "$tmp/said" ]; then
+    fail "the game wrote on stderr"
+  fi
 done
 echo "[${SECONDS}s] $desk: OK"
