@@ -7,7 +7,8 @@
 # right (Xinerama: its first head left), the window at (100, 100) is on the
 # left monitor: full screen covers that monitor and no more, the playfield
 # stretched over round(0.8 · W) columns and the full height with the panel's
-# texts right of it, and Alt+Enter brings the window back.
+# texts right of it, and Alt+Enter brings the window back; a message box is
+# centred on that monitor.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
@@ -114,6 +115,19 @@ for arrangement in $arrangements; do
   echo "[${SECONDS}s] $desk, $arrangement: full screen over $MONITOR, playfield $split × $mh, panel texts shown"
 
   switch_to "$windowed" 10
+  # A box is centred on the window's monitor, not on the other one nor
+  # across both: once, where SDL's one display spans both.
+  if [ $kind = setmonitor ] && [ $arrangement = primary-right ] && [ -n "$WINDOW_MANAGER" ]; then
+    focus_game
+    bring_up_box
+    read -r bx by bw bh < <(frame_geometry "$BOX")
+    dx=$(( bx + bw / 2 - mx - mw / 2 )) dy=$(( by + bh / 2 - my - mh / 2 ))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "the box's frame is $dx, $dy off the monitor's centre"
+    wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$BOX" ]' 5 || fail "the box never got the keyboard"
+    xdotool key Return
+    wait_for '[ -z "$(box_window)" ]' 5 || fail "Enter did not close the box"
+    echo "[${SECONDS}s] $desk, $arrangement: the box centred on the monitor ($dx, $dy off)"
+  fi
   close_cleanly
   # SDL itself says so on a server without RandR (Xinerama's).
   if grep -v '^Xlib:  extension "RANDR" missing on display' "$tmp/stderr" >"$tmp/said"; [ -s "$tmp/said" ]; then
