@@ -23,6 +23,13 @@ TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameEx
     return placement;
 }
 
+TSize FullScreenSize(TSize recorded, TSize display, TSize monitor, TSize windowed,
+                     const std::function<TSize()>& server) {
+    if (recorded == monitor || recorded != display) return recorded;
+    const TSize real = server();
+    return real == windowed ? monitor : real;
+}
+
 std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock) {
     if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_0 && numLock)
         return static_cast<std::uint16_t>(VK_NUMPAD0 + (sdlKey == SDLK_KP_0 ? 0 : sdlKey - SDLK_KP_1 + 1));
@@ -294,18 +301,13 @@ TSize TForm::MonitorSize() const {
         const TRect monitor = HoldingMonitor(window_);
         return {monitor.Width(), monitor.Height()};
     }
-    const TSize expected{monitor_->Width(), monitor_->Height()};
-    if (!fullScreen_) return expected;
-    // In the window manager's full screen, the size it gave the window. SDL
-    // takes its display's size for the window's the moment it asks, before
-    // the answer: where that display spans several monitors, no monitor's
-    // size. Only then is the X server asked whether the answer is in.
-    TSize size;
-    SDL_GetWindowSize(window_, &size.Width, &size.Height);
+    const TSize monitor{monitor_->Width(), monitor_->Height()};
+    if (!fullScreen_) return monitor;
+    TSize recorded;
+    SDL_GetWindowSize(window_, &recorded.Width, &recorded.Height);
     const SDL_Rect display = DisplayBounds(window_);
-    if (size == expected || size != TSize{display.w, display.h}) return size;
-    const TSize real = ClientSize(window_);
-    return real == windowedSize_ ? expected : real;
+    return FullScreenSize(recorded, {display.w, display.h}, monitor, windowedSize_,
+                          [this] { return ClientSize(window_); });
 }
 
 void TForm::HandleEvent(const SDL_Event& event) {

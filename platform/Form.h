@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,15 @@ struct TClientPlacement {
 };
 TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
                                  TPoint clientPosition, TSize clientSize);
+
+// The size a window manager gave a full-screen window. SDL records its
+// display's size for the window the moment it asks; where that display spans
+// several monitors, that is no monitor's size, and only the X server can
+// tell (`server` is asked only then) whether the window manager has answered:
+// until it has, the window keeps the size it had before (`windowed`), and
+// the monitor's size stands for the answer.
+TSize FullScreenSize(TSize recorded, TSize display, TSize monitor, TSize windowed,
+                     const std::function<TSize()>& server);
 
 // The Windows virtual-key code for an SDL key; 0 for keys the game has no
 // name for. The keypad's digits read as arrows unless NumLock is on.

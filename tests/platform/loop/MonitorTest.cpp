@@ -1,10 +1,12 @@
-// Which of the desktop's monitors holds a window's outer frame.
+// Which of the desktop's monitors holds a window's outer frame, and the size
+// a full-screen window has on it.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Form.h"
 #include "platform/X11Monitors.h"
 
 using namespace platform;
@@ -64,5 +66,37 @@ TEST_P(Holding, MonitorOfTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Holding, testing::ValuesIn(HoldingCases),
                          [](const testing::TestParamInfo<HoldingCase>& info) { return info.param.name; });
+
+// SDL records its display's size the moment it asks for full screen; the
+// layout takes the size the window manager gave, never a size spanning two
+// monitors, and asks the X server only where SDL's record cannot tell.
+TEST(FullScreenSize, TheWindowManagersAnswerNeverTheSpanningDisplay) {
+    struct Case {
+        const char* name;
+        TSize recorded, display, monitor, server;
+        TSize size;
+        bool asksServer;
+    };
+    const TSize Windowed{798, 495}, Spanning{3200, 1080}, Left{1920, 1080}, Narrow{1280, 1080};
+    const Case cases[] = {
+        {"OneMonitorOneDisplay", Left, Left, Left, Windowed, Left, false},
+        {"SpanningRecordBeforeTheAnswer", Spanning, Spanning, Left, Windowed, Left, true},
+        {"SpanningRecordAnswerOnTheServer", Spanning, Spanning, Narrow, Narrow, Narrow, true},
+        {"AnswerRecorded", Narrow, Spanning, Narrow, Narrow, Narrow, false},
+        // A window manager that covers both monitors after all is believed.
+        {"WindowManagerSpansBoth", Spanning, Spanning, Left, Spanning, Spanning, true},
+        // Some other size than asked (a panel kept visible): the window's own.
+        {"OtherAnswerRecorded", {1920, 1040}, Spanning, Left, Windowed, {1920, 1040}, false},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const TSize size = FullScreenSize(c.recorded, c.display, c.monitor, Windowed, [&] {
+            asked = true;
+            return c.server;
+        });
+        EXPECT_EQ(size, c.size) << c.name;
+        EXPECT_EQ(asked, c.asksServer) << c.name;
+    }
+}
 
 }  // namespace
