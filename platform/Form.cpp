@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Enlarge.h"
 #include "platform/ResourceImage.h"
+#include "platform/X11Monitors.h"
 
 namespace platform {
 
@@ -21,6 +22,13 @@ TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameEx
     if (wantedPosition != clientPosition) placement.Position = wantedPosition;
     if (wantedSize != clientSize) placement.Size = wantedSize;
     return placement;
+}
+
+TSize FullScreenSize(TSize recorded, TSize display, TSize monitor, TSize windowed,
+                     const std::function<TSize()>& server) {
+    if (recorded == monitor || recorded != display) return recorded;
+    const TSize real = server();
+    return real == windowed ? monitor : real;
 }
 
 std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock) {
@@ -57,11 +65,30 @@ namespace {
     throw EPlatformError(what + ": " + SDL_GetError());
 }
 
-SDL_Rect MonitorBounds(SDL_Window* window) {
+SDL_Rect DisplayBounds(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
         Fail("cannot read the monitor's bounds");
     return bounds;
+}
+
+// The monitor that holds the window's outer frame, as the window manager
+// knows it: from the X server's monitors, which SDL's displays may merge
+// (two monitors on one output are one display to SDL); SDL's display where
+// the server names none, and away from X11.
+TRect HoldingMonitor(SDL_Window* window) {
+    const std::vector<TMonitor> monitors = X11Monitors(window);
+    if (!monitors.empty()) {
+        TSize size;
+        SDL_GetWindowSize(window, &size.Width, &size.Height);
+        const TPoint client = ClientPosition(window);
+        const TFrameExtents f = FrameExtents(window);
+        const TRect frame{client.X - f.Left, client.Y - f.Top, client.X + size.Width + f.Right,
+                          client.Y + size.Height + f.Bottom};
+        if (const auto monitor = MonitorHolding(frame, monitors)) return monitor->Bounds;
+    }
+    const SDL_Rect d = DisplayBounds(window);
+    return {d.x, d.y, d.x + d.w, d.y + d.h};
 }
 
 void SetIcon(SDL_Window* window) {
@@ -231,7 +258,7 @@ void TForm::Present() {
 void TForm::Show() {
     const bool centre = !shownBefore_ && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone;
     shownBefore_ = true;
-    const SDL_Rect monitor = MonitorBounds(window_);
+    const TRect monitor = HoldingMonitor(window_);
     TSize client;
     SDL_GetWindowSize(window_, &client.Width, &client.Height);
     // poDesktopCenter centres the outer frame. A window manager frames a new
@@ -240,8 +267,9 @@ void TForm::Show() {
     // beforehand, place the frame it got once it is there.
     const auto centred = [&](TFrameExtents frame) {
         const TSize outer{client.Width + frame.Left + frame.Right, client.Height + frame.Top + frame.Bottom};
-        return TRect{monitor.x + (monitor.w - outer.Width) / 2, monitor.y + (monitor.h - outer.Height) / 2,
-                     monitor.x + (monitor.w + outer.Width) / 2, monitor.y + (monitor.h + outer.Height) / 2};
+        const int w = monitor.Width(), h = monitor.Height();
+        return TRect{monitor.Left + (w - outer.Width) / 2, monitor.Top + (h - outer.Height) / 2,
+                     monitor.Left + (w + outer.Width) / 2, monitor.Top + (h + outer.Height) / 2};
     };
     std::optional<TFrameExtents> expected;
     if (centre) {
@@ -267,9 +295,9 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::PlaceFrame(const TRect& outer) {
     bounds_ = outer;
     const int left = outer.Left, top = outer.Top, width = outer.Width(), height = outer.Height();
-    // The window manager holds a full-screen window over the monitor; the
-    // bounds are placed on the way back.
-    if (fullScreen_) return;
+    // The window is held over its monitor (by the window manager's full
+    // screen, or borderless); the bounds are placed on the way back.
+    if (monitor_) return;
     const TFrameExtents frame = borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : FrameExtents(window_);
     const TPoint position = ClientPosition(window_);
     TSize size;
@@ -292,6 +320,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         else SDL_SetWindowBordered(window_, SDL_TRUE);
         fullScreen_ = false;
+        monitor_.reset();
         LeaveFullScreenState(window_);
         LimitFrameToClose(window_);
         // The outer frame asked for before the border came back was placed
@@ -303,19 +332,35 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     // A window manager is asked for its full-screen state, which keeps its
     // panels and task bars off the monitor. Without one, SDL's full screen
     // would leave the X window as it was: a borderless window over the
-    // monitor does it.
+    // monitor does it. Either covers the monitor that holds the window now.
+    const TRect monitor = HoldingMonitor(window_);
+    SDL_GetWindowSize(window_, &windowedSize_.Width, &windowedSize_.Height);
     if (WindowManagerRunning(window_) && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         fullScreen_ = true;
+        monitor_ = monitor;
         return;
     }
     SDL_SetWindowBordered(window_, SDL_FALSE);
-    const SDL_Rect monitor = MonitorBounds(window_);
-    PlaceFrame({monitor.x, monitor.y, monitor.x + monitor.w, monitor.y + monitor.h});
+    PlaceFrame(monitor);
+    monitor_ = monitor;
 }
 
+// The monitor's size in screen pixels, then in the game's.
 TSize TForm::MonitorSize() const {
-    const SDL_Rect monitor = MonitorBounds(window_);
-    return {monitor.w / scale_, monitor.h / scale_};
+    TSize size;
+    if (!monitor_) {
+        const TRect monitor = HoldingMonitor(window_);
+        size = {monitor.Width(), monitor.Height()};
+    } else if (!fullScreen_) {
+        size = {monitor_->Width(), monitor_->Height()};
+    } else {
+        TSize recorded;
+        SDL_GetWindowSize(window_, &recorded.Width, &recorded.Height);
+        const SDL_Rect display = DisplayBounds(window_);
+        size = FullScreenSize(recorded, {display.w, display.h}, {monitor_->Width(), monitor_->Height()}, windowedSize_,
+                              [this] { return ClientSize(window_); });
+    }
+    return {size.Width / scale_, size.Height / scale_};
 }
 
 void TForm::HandleEvent(const SDL_Event& event) {

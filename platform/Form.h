@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,15 @@ struct TClientPlacement {
 TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
                                  TPoint clientPosition, TSize clientSize);
 
+// The size a window manager gave a full-screen window. SDL records its
+// display's size for the window the moment it asks; where that display spans
+// several monitors, that is no monitor's size, and only the X server can
+// tell (`server` is asked only then) whether the window manager has answered:
+// until it has, the window keeps the size it had before (`windowed`), and
+// the monitor's size stands for the answer.
+TSize FullScreenSize(TSize recorded, TSize display, TSize monitor, TSize windowed,
+                     const std::function<TSize()>& server);
+
 // The Windows virtual-key code for an SDL key; 0 for keys the game has no
 // name for. The keypad's digits read as arrows unless NumLock is on.
 std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock = false);
@@ -65,7 +75,9 @@ public:
     // full screen where there is one, else a borderless window over it.
     void SetBorderStyle(TBorderStyle style);
     TBorderStyle BorderStyle() const { return borderStyle_; }
-    // Size of the monitor that holds the window, in the game's own pixels.
+    // Size of the monitor that holds the window, as the window manager knows
+    // it, in the game's own pixels; in full screen, the size the window
+    // manager gave the window (the monitor's until it has answered).
     TSize MonitorSize() const;
     // Screen pixels per pixel of the game's, each way: the desktop's scale.
     // The design, the canvas, the bounds and the monitor size are all in
@@ -109,6 +121,8 @@ private:
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for, in screen pixels
     bool fullScreen_ = false;      // in the window manager's full-screen state
+    std::optional<TRect> monitor_;  // the monitor the window covers, while it does
+    TSize windowedSize_;            // the client's size before it covered it
     TFormDesign design_;
     bool shownBefore_ = false;
 };

@@ -128,6 +128,13 @@ void ShowMessage(std::string_view text) {
     if (mainForm) {
         SDL_SetWindowModalFor(box.Window(), mainForm->Window());
         MarkAsDialogOf(box.Window(), mainForm->Window());
+        // Over the window it belongs to, so that it is centred on that
+        // window's monitor, not on one SDL's display spans as well.
+        int x = 0, y = 0, w = 0, h = 0, bw = 0, bh = 0;
+        SDL_GetWindowPosition(mainForm->Window(), &x, &y);
+        SDL_GetWindowSize(mainForm->Window(), &w, &h);
+        SDL_GetWindowSize(box.Window(), &bw, &bh);
+        SDL_SetWindowPosition(box.Window(), x + (w - bw) / 2, y + (h - bh) / 2);
     }
     box.Show();
     ForgetHeldKeys(box.Window());

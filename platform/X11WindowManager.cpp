@@ -158,6 +158,19 @@ TPoint ClientPosition(SDL_Window* window) {
     return position;
 }
 
+TSize ClientSize(SDL_Window* window) {
+    TSize size;
+    SDL_GetWindowSize(window, &size.Width, &size.Height);
+    const auto x = X11Window(window);
+    if (!x) return size;
+    ::Window root;
+    int left = 0, top = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(x->display, x->window, &root, &left, &top, &width, &height, &border, &depth))
+        size = {static_cast<int>(width), static_cast<int>(height)};
+    return size;
+}
+
 void LimitFrameToClose(SDL_Window* window) {
     const auto x = X11Window(window);
     if (!x) return;

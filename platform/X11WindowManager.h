@@ -50,6 +50,11 @@ void AwaitFrame(SDL_Window* window);
 // behind a window manager that re-framed the window.
 TPoint ClientPosition(SDL_Window* window);
 
+// The client area's size as the X server has it. SDL's own record can be
+// ahead of it: it takes its display's size for a full-screen window before
+// the window manager has answered.
+TSize ClientSize(SDL_Window* window);
+
 // A dialog frame: only moving and closing, no minimise or maximise button.
 void LimitFrameToClose(SDL_Window* window);
 
