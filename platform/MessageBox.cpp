@@ -124,11 +124,7 @@ void ShowMessage(std::string_view text) {
     TForm* mainForm = Application->MainForm();
     if (mainForm) mainForm->Present();  // what stays visible behind the box
     TMessageBox box(text, MeasureText(text));
-    if (mainForm) {
-        SDL_SetWindowModalFor(box.Window(), mainForm->Window());
-        MarkAsDialogOf(box.Window(), mainForm->Window());
-    }
-    box.Show();
+    box.Show(mainForm);
     ForgetHeldKeys(box.Window());
     bool focused = false;
     // Only keys the server sent to the box answer it: those typed before it
