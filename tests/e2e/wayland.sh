@@ -47,8 +47,10 @@ box_at() {
   band=$((y - 11))
   read -r w _ x _ < <(convert "$tmp/now.png" -crop "1920x3+0+$((band + 2))" +repage -fill black +opaque '#F0F0F0' \
     -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g')
-  top=$(convert "$tmp/now.png" -crop "3x$band+$((x + 2))+0" +repage -fill black +opaque white -format '%@\n' info: 2>/dev/null |
-    sed 's/[x+]/ /g' | awk '{print $4}')
+  # The first row above the band, going up, that is not white.
+  top=$(convert "$tmp/now.png" -crop "3x$band+$((x + 2))+0" +repage -flip -negate -threshold 0 \
+    -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g' | awk '{print $4}')
+  top=$((band - top))
   echo "$x $top $w $((band + 48 - top))"
 }
 # sway's record of our window ("native" or "xwayland"): prints its shell,
@@ -97,13 +99,15 @@ run() {  # run PATH: native or xwayland
   fi
   echo "[${SECONDS}s] $name: first screen, the client at $x, $y"
 
-  # A double click on the title bar maximises a window that may grow, and
-  # the desktop then moves it to its corner: this one stays where it is.
-  xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
-  sleep 0.5
-  away
-  sleep 0.5
-  windowed && [ "$(game_at)" = "$x $y" ] || fail "$name: a double click on the title bar moved the window to $(game_at)"
+  # On GNOME's and KDE's, a double click on the title bar maximises a window
+  # that may grow, moving it to the corner: this one stays where it is.
+  if [ "$wm" = mutter_wayland ] || [ "$wm" = kwin_wayland ]; then
+    xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
+    sleep 0.5
+    away
+    sleep 0.5
+    windowed && [ "$(game_at)" = "$x $y" ] || fail "$name: a double click on the title bar moved the window to $(game_at)"
+  fi
 
   xdotool key alt+Return
   wait_for full 10 || fail "$name: full screen does not cover the output"
@@ -134,7 +138,12 @@ run() {  # run PATH: native or xwayland
   read -r x y < <(game_at) || fail "$name: the game went behind the box"
   cp "$tmp/now.png" "$shots/$name-box.png"
   dx=$(( bx + bw / 2 - (x + 400) )) dy=$(( by + bh / 2 - (y + 259) ))
-  if [ "$wm" = sway ]; then
+  if [ "$wm" = mutter_wayland ]; then
+    # mutter 43 centres only the dialogs that GTK's own protocol marks as
+    # modal over their parents, and places the others as new windows; the
+    # box shows whole, and above the game where they overlap.
+    [ "$bw" -ge 240 ] && [ "$bh" -ge 100 ] || fail "$name: the box shows as $bw × $bh"
+  elif [ "$wm" = sway ]; then
     # sway centres each floating window, title bar included, on the output:
     # the box floats over the game, its client inside the game's.
     [ "$bx" -ge "$x" ] && [ "$by" -ge "$y" ] && [ $((bx + bw)) -le $((x + 800)) ] && [ $((by + bh)) -le $((y + 518)) ] ||
