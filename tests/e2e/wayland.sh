@@ -19,10 +19,13 @@ app_id=io.github.pomuru_game.Pomuru  # the desktop entry's
 
 GAME_WID=  # the compositor's windows are no X windows: the screen is read instead
 away() { xdotool mousemove 1910 1070; }  # the pointer off the windows and the walls
-now() { shoot "$tmp/now.png"; }
+# Shots as PPM, which is quick to write: PNG took 20 s a shot of mutter's
+# gradient background. Those kept are PNG quickly compressed.
+now() { import -window root -depth 8 "$tmp/now.ppm"; }
+keep() { convert "$tmp/now.ppm" -quality 10 "$shots/$1.png"; }
 # The bounding box of one colour on the last shot: prints "width height x y".
 colour_box() {
-  convert "$tmp/now.png" -fill black +opaque "$1" -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g'
+  convert "$tmp/now.ppm" -fill black +opaque "$1" -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g'
 }
 # The game's client area from its playfield: prints "x y" (windowed).
 game_at() { colour_box '#FF0000' | awk '$1 == 640 && $2 == 480 {print $3, $4}'; }
@@ -33,8 +36,8 @@ windowed() { now; [ -n "$(game_at)" ]; }
 full() {
   now
   [ "$(colour_box '#FF0000')" = "1536 1080 0 0" ] || return 1
-  convert "$tmp/now.png" -crop 1496x72+40+0 +repage "$tmp/top.png"
-  convert "$tmp/now.png" -crop 1496x72+40+1008 +repage "$tmp/bottom.png"
+  convert "$tmp/now.ppm" -crop 1496x72+40+0 +repage "$tmp/top.png"
+  convert "$tmp/now.ppm" -crop 1496x72+40+1008 +repage "$tmp/bottom.png"
   [ "$(compare -metric AE "$tmp/top.png" "$tmp/bottom.png" null: 2>&1)" = 0 ]
 }
 # The box's client area, found from its OK button's blue outline (88 × 26,
@@ -45,10 +48,10 @@ box_at() {
   read -r w h x y < <(colour_box '#0078D7') || return 0
   [ "$w $h" = "88 26" ] || return 0
   band=$((y - 11))
-  read -r w _ x _ < <(convert "$tmp/now.png" -crop "1920x3+0+$((band + 2))" +repage -fill black +opaque '#F0F0F0' \
+  read -r w _ x _ < <(convert "$tmp/now.ppm" -crop "1920x3+0+$((band + 2))" +repage -fill black +opaque '#F0F0F0' \
     -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g')
   # The first row above the band, going up, that is not white.
-  top=$(convert "$tmp/now.png" -crop "3x$band+$((x + 2))+0" +repage -flip -negate -threshold 0 \
+  top=$(convert "$tmp/now.ppm" -crop "3x$band+$((x + 2))+0" +repage -flip -negate -threshold 0 \
     -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g' | awk '{print $4}')
   top=$((band - top))
   echo "$x $top $w $((band + 48 - top))"
@@ -81,8 +84,8 @@ run() {  # run PATH: native or xwayland
   sleep 0.5
   wait_for windowed 5 || fail "$name: the window went"
   read -r x y < <(game_at)
-  cp "$tmp/now.png" "$shots/$name-first.png"
-  convert "$tmp/now.png" -crop "640x480+$x+$y" +repage ppm:- | "$READSCREEN" > "$tmp/field"
+  keep "$name-first"
+  convert "$tmp/now.ppm" -crop "640x480+$x+$y" +repage ppm:- | "$READSCREEN" > "$tmp/field"
   grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" || { cat "$tmp/field"; fail "$name: first screen: no movers"; }
   if [ "$wm" = sway ]; then
     # Floating at its own size, known by the desktop entry's id.
@@ -111,7 +114,7 @@ run() {  # run PATH: native or xwayland
 
   xdotool key alt+Return
   wait_for full 10 || fail "$name: full screen does not cover the output"
-  cp "$tmp/now.png" "$shots/$name-full.png"
+  keep "$name-full"
   echo "[${SECONDS}s] $name: full screen covers the output"
 
   xdotool key alt+Return
@@ -119,12 +122,12 @@ run() {  # run PATH: native or xwayland
   sleep 0.7  # a tick: what the game draws now, not only the first picture
   wait_for windowed 5 || fail "$name: back: the window went"
   read -r x y < <(game_at)
-  cp "$tmp/now.png" "$shots/$name-back.png"
+  keep "$name-back"
   local coloured
-  coloured=$(convert "$tmp/now.png" -crop "160x518+$((x + 640))+$y" +repage -colorspace HSL \
+  coloured=$(convert "$tmp/now.ppm" -crop "160x518+$((x + 640))+$y" +repage -colorspace HSL \
     -channel G -separate +channel -threshold 2% -format '%[fx:int(mean*w*h+0.5)]' info:)
   [ "$coloured" = 0 ] || fail "$name: back in the window: $coloured coloured pixels in the panel"
-  [ "$(count_colour "$tmp/now.png" "$x" $((y + 480)) 640 38 black)" = $((640 * 38)) ] ||
+  [ "$(count_colour "$tmp/now.ppm" "$x" $((y + 480)) 640 38 black)" = $((640 * 38)) ] ||
     fail "$name: back in the window: something left under the playfield"
   if [ "$wm" = sway ]; then
     seen=$(sway_window "${want%% *}")
@@ -136,12 +139,12 @@ run() {  # run PATH: native or xwayland
   local bx by bw bh dx dy
   read -r bx by bw bh < <(box_at)
   read -r x y < <(game_at) || fail "$name: the game went behind the box"
-  cp "$tmp/now.png" "$shots/$name-box.png"
+  keep "$name-box"
   dx=$(( bx + bw / 2 - (x + 400) )) dy=$(( by + bh / 2 - (y + 259) ))
-  if [ "$wm" = mutter_wayland ]; then
-    # mutter 43 centres only the dialogs that GTK's own protocol marks as
-    # modal over their parents, and places the others as new windows; the
-    # box shows whole, and above the game where they overlap.
+  if [ "$wm" = mutter_wayland ] || [ "$wm" = weston ]; then
+    # mutter 43 centres over their parents only the dialogs that GTK's own
+    # protocol marks as modal, and weston 10 none: both place the box as a
+    # new window. It shows whole, above the game where they overlap.
     [ "$bw" -ge 240 ] && [ "$bh" -ge 100 ] || fail "$name: the box shows as $bw × $bh"
   elif [ "$wm" = sway ]; then
     # sway centres each floating window, title bar included, on the output:
