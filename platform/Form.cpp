@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
+#include "platform/GtkShell.h"
 #include "platform/ResourceImage.h"
 
 namespace platform {
@@ -234,7 +235,10 @@ void TForm::Show(TForm* owner) {
     }
     SDL_ShowWindow(window_);
     FixWaylandSize();
-    if (owner && wayland) SDL_SetWindowModalFor(window_, owner->Window());
+    if (owner && wayland) {
+        SDL_SetWindowModalFor(window_, owner->Window());
+        MarkAsModalOnGnome(window_);
+    }
     if (centre && !expected && WindowManagerRunning(window_)) {
         AwaitViewable(window_);
         AwaitFrame(window_);  // some publish the frame only once it is on screen

@@ -40,21 +40,26 @@ full() {
   convert "$tmp/now.ppm" -crop 1496x72+40+1008 +repage "$tmp/bottom.png"
   [ "$(compare -metric AE "$tmp/top.png" "$tmp/bottom.png" null: 2>&1)" = 0 ]
 }
+# How far a colour runs from the edge of a region of the last shot (crop
+# geometry; -flop or -flip to run from its right or bottom edge): the first
+# column or row of another colour.
+run_of() {
+  convert "$tmp/now.ppm" -crop "$1" +repage ${3:-} \( +clone -fill "$2" -colorize 100 \) -compose difference -composite \
+    -threshold 0 -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g' | awk -v flip="${3:-}" '{print flip == "-flip" ? $4 : $3}'
+}
 # The box's client area, found from its OK button's blue outline (88 × 26,
-# 11 rows into the 48 of the grey band at the bottom): the band's row, up to
-# the top of the white paper above it. Prints "x y width height", or nothing.
+# 11 rows into the 48 of the grey band at the bottom): the band either side
+# of the button, and the white paper above it. Prints "x y width height", or
+# nothing.
 box_at() {
-  local w h x y band top
+  local w h x y band left right up
   read -r w h x y < <(colour_box '#0078D7') || return 0
   [ "$w $h" = "88 26" ] || return 0
   band=$((y - 11))
-  read -r w _ x _ < <(convert "$tmp/now.ppm" -crop "1920x3+0+$((band + 2))" +repage -fill black +opaque '#F0F0F0' \
-    -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g')
-  # The first row above the band, going up, that is not white.
-  top=$(convert "$tmp/now.ppm" -crop "3x$band+$((x + 2))+0" +repage -flip -negate -threshold 0 \
-    -format '%@\n' info: 2>/dev/null | sed 's/[x+]/ /g' | awk '{print $4}')
-  top=$((band - top))
-  echo "$x $top $w $((band + 48 - top))"
+  left=$(run_of "${x}x3+0+$((band + 2))" '#F0F0F0' -flop)
+  right=$(run_of "$((1920 - x - 88))x3+$((x + 88))+$((band + 2))" '#F0F0F0')
+  up=$(run_of "3x$band+$((x - left + 2))+0" white -flip)
+  echo "$((x - left)) $((band - up)) $((left + 88 + right)) $((up + 48))"
 }
 # sway's record of our window ("native" or "xwayland"): prints its shell,
 # app_id or class, whether floating, and its client's size.
@@ -141,11 +146,16 @@ run() {  # run PATH: native or xwayland
   read -r x y < <(game_at) || fail "$name: the game went behind the box"
   keep "$name-box"
   dx=$(( bx + bw / 2 - (x + 400) )) dy=$(( by + bh / 2 - (y + 259) ))
-  if [ "$wm" = mutter_wayland ] || [ "$wm" = weston ]; then
-    # mutter 43 centres over their parents only the dialogs that GTK's own
-    # protocol marks as modal, and weston 10 none: both place the box as a
-    # new window. It shows whole, above the game where they overlap.
+  if [ "$wm" = weston ]; then
+    # weston 10 places a dialog as any new window: it shows whole, above the
+    # game where they overlap.
     [ "$bw" -ge 240 ] && [ "$bh" -ge 100 ] || fail "$name: the box shows as $bw × $bh"
+  elif [ "$wm" = mutter_wayland ]; then
+    # mutter centres a modal dialog across its parent with twice as much
+    # room below it as above.
+    dy=$(( by - (y + (518 - bh) / 3) ))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+      fail "$name: the box ($bw × $bh at $bx, $by) is $dx, $dy off its place over the game ($x, $y)"
   elif [ "$wm" = sway ]; then
     # sway centres each floating window, title bar included, on the output:
     # the box floats over the game, its client inside the game's.
@@ -161,7 +171,7 @@ run() {  # run PATH: native or xwayland
   fi
   xdotool key Return
   wait_for 'now; [ -z "$(box_at)" ]' 5 || fail "$name: Enter did not close the box"
-  echo "[${SECONDS}s] $name: a box of $bw × $bh over the game, $dx, $dy off its centre; Enter closed it"
+  echo "[${SECONDS}s] $name: a box of $bw × $bh at $bx, $by ($dx, $dy off its place); Enter closed it"
 
   kill -TERM "$GAME_PID"
   await_exit 10
