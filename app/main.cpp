@@ -14,6 +14,7 @@ int main(int, char** argv) {
                                       game::StageClearText, game::GameOverText};
     try {
         platform::TApplication application(argv[0]);
+        application.SetDesktopId("io.github.pomuru_game.Pomuru");  // resources/io.github.pomuru_game.Pomuru.desktop
         application.Initialize(texts);
         application.CreateForm(std::make_unique<TForm1>());
         application.Run();

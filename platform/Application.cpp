@@ -128,6 +128,10 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     const std::string fontFile = ChooseFontFile(PreferredFaces, shown);
 
     ForgiveHarmlessXErrors();
+    if (!desktopId_.empty()) {
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_.c_str(), 0);
+        setenv("SDL_VIDEO_X11_WMCLASS", desktopId_.c_str(), 0);
+    }
     if (!LibdecorCanDraw()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
     videoStarted_ = true;

@@ -42,6 +42,13 @@ public:
     // first window, the main form, asks with its client size at scale 1.
     int Scale(TSize window);
 
+    // The id of the program's desktop entry (its file name without
+    // ".desktop"), by which the desktop matches the windows to the entry's
+    // name and icon: the Wayland app_id and the X11 WM_CLASS. Before
+    // Initialize; SDL_VIDEO_WAYLAND_WMCLASS and SDL_VIDEO_X11_WMCLASS still
+    // win where the user set them.
+    void SetDesktopId(std::string_view id) { desktopId_ = id; }
+
     // Take ownership of the main form; its FormCreate runs now.
     void CreateForm(std::unique_ptr<TForm> form);
     TForm* MainForm() const { return mainForm_.get(); }
@@ -65,6 +72,7 @@ public:
 
 private:
     std::string title_;
+    std::string desktopId_;
     std::unique_ptr<TForm> mainForm_;
     bool terminated_ = false;
     bool videoStarted_ = false;

@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/Enlarge.h"
+#include "platform/GtkShell.h"
 #include "platform/ResourceImage.h"
 #include "platform/X11Monitors.h"
 
@@ -89,6 +91,12 @@ TRect HoldingMonitor(SDL_Window* window) {
     }
     const SDL_Rect d = DisplayBounds(window);
     return {d.x, d.y, d.x + d.w, d.y + d.h};
+}
+
+bool OnWayland(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
 }
 
 void SetIcon(SDL_Window* window) {
@@ -255,7 +263,27 @@ void TForm::Present() {
     }
 }
 
-void TForm::Show() {
+// SDL tells a Wayland compositor that a window is of fixed size only at its
+// first configure, after the first frame: by then sway has tiled it and KWin
+// has given it a maximise button. Asking for the limits again sends them at
+// once (SDL makes them the window's own size, as it is not resizable).
+void TForm::FixWaylandSize() {
+    if (!OnWayland(window_)) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_SetWindowMinimumSize(window_, width, height);
+    SDL_SetWindowMaximumSize(window_, width, height);
+}
+
+void TForm::Show(TForm* owner) {
+    // An X11 window manager reads a dialog's owner (and frames it as one)
+    // from the start; a Wayland window has a toplevel to give a parent only
+    // once shown, and takes it before its first frame.
+    const bool wayland = OnWayland(window_);
+    if (owner && !wayland) {
+        SDL_SetWindowModalFor(window_, owner->Window());
+        MarkAsDialogOf(window_, owner->Window());
+    }
     const bool centre = !shownBefore_ && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone;
     shownBefore_ = true;
     const TRect monitor = HoldingMonitor(window_);
@@ -278,6 +306,11 @@ void TForm::Show() {
         SDL_SetWindowPosition(window_, outer.Left, outer.Top);
     }
     SDL_ShowWindow(window_);
+    FixWaylandSize();
+    if (owner && wayland) {
+        SDL_SetWindowModalFor(window_, owner->Window());
+        MarkAsModalOnGnome(window_);
+    }
     if (centre && !expected && WindowManagerRunning(window_)) {
         AwaitViewable(window_);
         AwaitFrame(window_);  // some publish the frame only once it is on screen
@@ -321,6 +354,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
         else SDL_SetWindowBordered(window_, SDL_TRUE);
         fullScreen_ = false;
         monitor_.reset();
+        FixWaylandSize();
         LeaveFullScreenState(window_);
         LimitFrameToClose(window_);
         // The outer frame asked for before the border came back was placed

@@ -97,14 +97,16 @@ public:
     // The form's timer; the message loop services it.
     TTimer Timer1;
 
-    // Used by the message loops.
-    void Show();
+    // Used by the message loops. An owner makes the window its dialog, which
+    // the desktop keeps over it (a tiling one floats it there).
+    void Show(TForm* owner = nullptr);
     void HandleEvent(const SDL_Event& event);
     std::uint32_t WindowId() const;
     SDL_Window* Window() const { return window_; }
 
 private:
     void ResizeCanvas();
+    void FixWaylandSize();
     void SetCanvas(SDL_Surface* surface);
     void FetchScreen(SDL_Surface* same);
     void PlaceFrame(const TRect& outer);  // in screen pixels

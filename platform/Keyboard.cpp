@@ -29,7 +29,8 @@ struct TServerKey {
 struct TKeyboard {
     TServerKey Last;
     unsigned NumLockMask = 0;
-    bool NumLockMaskKnown = false;
+    unsigned AltGrMask = 0;  // where the layout puts AltGr (ISO_Level3_Shift): Mod5 on de, fr
+    bool MasksKnown = false;
     std::vector<Uint32> Windows;  // ours, by SDL id, as they are shown
     std::bitset<256> Stale;       // by X keycode, until released
 };
@@ -51,7 +52,10 @@ Uint32 WindowOf(::Window xwindow) {
 
 // Shift, Ctrl, Alt and NumLock as the server held them at the key, the key
 // itself included when it is one of them (as a held modifier reads on
-// Windows). SDL's left/right detail is kept where it agrees.
+// Windows). SDL's left/right detail is kept where it agrees. AltGr is the
+// right Alt key of layouts such as de and fr, which hold it on a modifier of
+// its own instead of Alt's: it counts as the right Alt, as it does on
+// Windows, where it arrives as Ctrl+Alt.
 Uint16 ServerModifiers(const SDL_KeyboardEvent& key, unsigned state) {
     const Uint16 sdl = key.keysym.mod;
     Uint16 mod = sdl & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_NUM);
@@ -64,7 +68,9 @@ Uint16 ServerModifiers(const SDL_KeyboardEvent& key, unsigned state) {
     auto held = [&](bool before, int own) { return own != 0 ? own > 0 : before; };
     put(held(state & ShiftMask, self(SDLK_LSHIFT, SDLK_RSHIFT)), KMOD_SHIFT, KMOD_LSHIFT);
     put(held(state & ControlMask, self(SDLK_LCTRL, SDLK_RCTRL)), KMOD_CTRL, KMOD_LCTRL);
-    put(held(state & Mod1Mask, self(SDLK_LALT, SDLK_RALT)), KMOD_ALT, KMOD_LALT);
+    const bool altGr = (state & Keyboard.AltGrMask) != 0;
+    put(held((state & Mod1Mask) || altGr, self(SDLK_LALT, SDLK_RALT)), KMOD_ALT,
+        altGr && !(state & Mod1Mask) ? KMOD_RALT : KMOD_LALT);
     if (state & Keyboard.NumLockMask) mod |= KMOD_NUM;
     return mod;
 }
@@ -77,9 +83,10 @@ int Filter(void*, SDL_Event* event) {
         if (msg->subsystem != SDL_SYSWM_X11) return 0;
         const XEvent& x = msg->msg.x11.event;
         if (x.type != KeyPress && x.type != KeyRelease) return 0;
-        if (!Keyboard.NumLockMaskKnown) {
+        if (!Keyboard.MasksKnown) {
             Keyboard.NumLockMask = XkbKeysymToModifiers(x.xkey.display, XK_Num_Lock);
-            Keyboard.NumLockMaskKnown = true;
+            Keyboard.AltGrMask = XkbKeysymToModifiers(x.xkey.display, XK_ISO_Level3_Shift) & ~Mod1Mask;
+            Keyboard.MasksKnown = true;
         }
         const unsigned code = x.xkey.keycode & 0xFF;
         Keyboard.Last = {true, x.type, x.xkey.state, x.xkey.window, x.type == KeyPress && Keyboard.Stale[code]};

@@ -126,8 +126,6 @@ void ShowMessage(std::string_view text) {
     if (mainForm) mainForm->Present();  // what stays visible behind the box
     TMessageBox box(text, MeasureText(text));
     if (mainForm) {
-        SDL_SetWindowModalFor(box.Window(), mainForm->Window());
-        MarkAsDialogOf(box.Window(), mainForm->Window());
         // Over the window it belongs to, so that it is centred on that
         // window's monitor, not on one SDL's display spans as well.
         int x = 0, y = 0, w = 0, h = 0, bw = 0, bh = 0;
@@ -136,7 +134,7 @@ void ShowMessage(std::string_view text) {
         SDL_GetWindowSize(box.Window(), &bw, &bh);
         SDL_SetWindowPosition(box.Window(), x + (w - bw) / 2, y + (h - bh) / 2);
     }
-    box.Show();
+    box.Show(mainForm);
     ForgetHeldKeys(box.Window());
     bool focused = false;
     // Only keys the server sent to the box answer it: those typed before it

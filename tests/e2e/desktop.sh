@@ -30,6 +30,9 @@ stage_shown() {
 }
 wait_for stage_shown 10 || { cat "$tmp/field"; fail "first screen: no stage with both movers"; }
 cp "$tmp/field.png" "$shots/$wm-first.png"
+# The desktop knows the window by its desktop entry's id.
+class=$(xprop -id "$GAME_WID" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "io.github.pomuru_game.Pomuru", "io.github.pomuru_game.Pomuru"' ] || fail "$class"
 echo "[${SECONDS}s] $wm: first screen in the frame $windowed (frame extents $l $r $t $b)"
 
 focus_game

@@ -58,6 +58,8 @@ done
 # PATH of every Debian session).
 exec=$(sed -n 's/^Exec=//p' "$share/applications/$id.desktop")
 [ -x "$tree/root/usr/games/$exec" ] || fail "the desktop entry starts $exec, which the package does not install in /usr/games"
+# On GNOME's Wayland session the window's frame is libdecor's plugin's.
+[[ $(dpkg-deb -f "$deb" Recommends) == *libdecor-0-plugin-1-cairo* ]] || fail "the package does not recommend libdecor's plugin"
 # The manual page reads without a warning.
 LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 -Z "$share/man/man6/pomuru.6.gz" 2>&1 >/dev/null |
   tee "$tree/man.log"
