@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #define POMURU_X86 1
 #endif
 
@@ -59,15 +60,24 @@ void TRowStretch::Reset(int source, int target) {
 // than one load holds: only widening stretches (and copies) get shuffles.
 void TRowStretch::BuildShuffles(TShuffles& shuffles, int lanes) const {
     shuffles = TShuffles{};
-    shuffles.Lanes = lanes;
+    shuffles.Lanes = shuffles.Grid = lanes;
     if (source_ <= 0 || target_ < lanes || source_ > target_) return;
     // One repeat of whole vectors: lcm(lanes, period) target pixels, or the
     // whole row where the map repeats no sooner than that.
     const long long repeat = std::lcm(static_cast<long long>(lanes), static_cast<long long>(period_));
     int vectors = target_ / lanes;
-    if (repeat < target_) {
+    if (repeat <= target_) {
         vectors = static_cast<int>(repeat / lanes);
         shuffles.Step = static_cast<int>(repeat / period_ * step_);
+        // 16 lanes pick from two loaded vectors at once (vpermt2d): a
+        // repeat of 48 pixels from 20 at 640 → 1536, two loads for three stores.
+        shuffles.Paired = lanes == 16 && shuffles.Step <= 2 * lanes;
+    }
+    if (shuffles.Paired) {
+        shuffles.Grid = static_cast<int>(repeat);
+        shuffles.Base.push_back(columns_[0]);
+        for (int i = 0; i < shuffles.Grid; ++i) shuffles.Index.push_back(columns_[static_cast<std::size_t>(i)] - columns_[0]);
+        return;
     }
     for (int k = 0; k < vectors; ++k) {
         const int base = columns_[static_cast<std::size_t>(k * lanes)];
@@ -116,6 +126,20 @@ template <class Pixels, int Lanes = sizeof(Pixels) / 4>
     return t;
 }
 
+// The paired repeats of target columns [t, end) whose loads stay inside the
+// source row, t on a repeat's start; returns where they stopped.
+[[gnu::target("avx512f")]] int Avx512PairedRun(std::uint32_t* out, const std::uint32_t* in, int t, int end,
+                                               int source, const std::vector<int>& bases,
+                                               const std::int32_t* index, int step, int repeat) {
+    int base = bases[0] + t / repeat * step;
+    for (; t + repeat <= end && base + 32 <= source; t += repeat, base += step, out += repeat) {
+        const __m512i low = _mm512_loadu_si512(in + base), high = _mm512_loadu_si512(in + base + 16);
+        for (int k = 0; k < repeat; k += 16)
+            _mm512_storeu_si512(out + k, _mm512_permutex2var_epi32(low, _mm512_loadu_si512(index + k), high));
+    }
+    return t;
+}
+
 [[gnu::target("avx512f")]] int Avx512Run(std::uint32_t* out, const std::uint32_t* in, int t, int end, int source,
                                          const std::vector<int>& bases, const std::int32_t* index, int step) {
     return VectorRun<Pixels16>(out, in, t, end, source, bases, index, step);
@@ -137,13 +161,18 @@ void TRowStretch::Expand(std::uint32_t* out, const std::uint32_t* in, int first,
 #ifdef POMURU_X86
     const TShuffles* shuffles = path == TVectorPath::Avx512 ? &avx512_ : path == TVectorPath::Avx2 ? &avx2_ : nullptr;
     if (shuffles && !shuffles->Base.empty()) {
-        // Up to the vectors' grid one by one, then whole vectors.
-        const int lanes = shuffles->Lanes;
-        const int head = std::min(end, (t + lanes - 1) / lanes * lanes);
+        // Up to the pattern's grid one by one, then whole vectors.
+        const int grid = shuffles->Grid;
+        const int head = std::min(end, (t + grid - 1) / grid * grid);
         Gather(out, in, columns + t, head - t);
         t = head;
-        const auto run = path == TVectorPath::Avx512 ? Avx512Run : Avx2Run;
-        t = run(out + (t - first), in, t, end, source_, shuffles->Base, shuffles->Index.data(), shuffles->Step);
+        std::uint32_t* at = out + (t - first);
+        const std::int32_t* index = shuffles->Index.data();
+        if (shuffles->Paired)
+            t = Avx512PairedRun(at, in, t, end, source_, shuffles->Base, index, shuffles->Step, grid);
+        else
+            t = (path == TVectorPath::Avx512 ? Avx512Run : Avx2Run)(at, in, t, end, source_, shuffles->Base, index,
+                                                                    shuffles->Step);
     }
 #else
     (void)path;

@@ -40,12 +40,17 @@ public:
     void Expand(std::uint32_t* out, const std::uint32_t* in, int first, int count, TVectorPath path) const;
 
 private:
-    // One repeat of the map cut into vectors of `lanes` pixels: vector k
-    // loads `lanes` source pixels from base[k] (plus step per repeat) and
-    // picks index[k * lanes + j] of them for its pixel j.
+    // The map cut into vectors of `Lanes` pixels, for one repeat where it
+    // repeats soon enough. Vector k of the row loads `Lanes` source pixels
+    // from Base[k % n] + (k / n)·Step, n = Base.size(), and picks
+    // Index[(k % n)·Lanes + j] of them for its pixel j. Paired: a repeat's
+    // source pixels fit two vectors, loaded once from Base[0] + r·Step for
+    // all of its Grid / Lanes vectors, and Index counts from Base[0].
     struct TShuffles {
         int Lanes = 0;
-        int Step = 0;     // source pixels per repeat
+        int Grid = 0;  // target pixels the pattern starts on: Lanes, or a repeat when paired
+        int Step = 0;  // source pixels per repeat
+        bool Paired = false;
         std::vector<int> Base;
         std::vector<std::int32_t> Index;
     };
