@@ -221,12 +221,29 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     // The window manager holds a full-screen window over the monitor; the
     // bounds are placed on the way back.
     if (fullScreen_) return;
-    const TFrameExtents frame = borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : FrameExtents(window_);
-    const TPoint position = ClientPosition(window_);
+    TPoint recorded;
     TSize size;
+    SDL_GetWindowPosition(window_, &recorded.X, &recorded.Y);
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
-    const TClientPlacement change =
-        PlaceOuterFrame({left, top}, {width, height}, frame, design_.MinClientSize, position, size);
+    if (!placement_ || placement_->Recorded != recorded || placement_->RecordedSize != size) {
+        // A configure event came, or the frame was still missing: look again.
+        const std::optional<TFrameExtents> frame =
+            borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : KnownFrameExtents(window_);
+        const TPlacementSeen seen{recorded, size, frame.value_or(TFrameExtents{}), ClientPosition(window_)};
+        if (frame) placement_ = seen;
+        else placement_.reset();
+        PlaceFrame(seen.Frame, seen.Client, size);
+    } else {
+        PlaceFrame(placement_->Frame, placement_->Client, size);
+    }
+}
+
+void TForm::PlaceFrame(TFrameExtents frame, TPoint client, TSize size) {
+    const TClientPlacement change = PlaceOuterFrame({bounds_->Left, bounds_->Top}, {bounds_->Width(), bounds_->Height()},
+                                                    frame, design_.MinClientSize, client, size);
+    // What the window manager makes of a move or resize shows in the
+    // configure events that follow: look again then.
+    if (change.Size || change.Position) placement_.reset();
     if (change.Size) {
         SDL_SetWindowSize(window_, change.Size->Width, change.Size->Height);
         ResizeCanvas();
@@ -239,6 +256,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     if (style == borderStyle_) return;
     borderStyle_ = style;
     showAll_ = true;
+    placement_.reset();
     if (style == TBorderStyle::bsDialog) {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         else SDL_SetWindowBordered(window_, SDL_TRUE);

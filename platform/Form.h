@@ -88,6 +88,8 @@ public:
 private:
     void ResizeCanvas();
     void SetCanvas(SDL_Surface* surface);
+    // Moves or resizes the window so that its outer frame lands on bounds_.
+    void PlaceFrame(TFrameExtents frame, TPoint client, TSize size);
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
     TCanvas canvas_;
@@ -95,6 +97,17 @@ private:
     bool showAll_ = true;         // the window may hold anything: send it all
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for
+    // Where the window was found, and SDL's record of it then. SDL keeps its
+    // record from the window's configure events, so while the record stays
+    // the same, so does the window: a redraw that asks for the same outer
+    // frame then costs no round trip to the X server.
+    struct TPlacementSeen {
+        TPoint Recorded;
+        TSize RecordedSize;
+        TFrameExtents Frame;
+        TPoint Client;
+    };
+    std::optional<TPlacementSeen> placement_;
     bool fullScreen_ = false;      // in the window manager's full-screen state
     TFormDesign design_;
     bool shownBefore_ = false;
