@@ -155,13 +155,18 @@ void TForm::Invalidate(const TRect& rect) {
 // Only the changed areas go to the X server: a tick that moves the two
 // movers sends four cells instead of the whole window. A compositing
 // manager shows the window from its own copy, kept up to date from the
-// damage our puts report; mutter was seen to miss such small updates and
-// leave a mover's old picture on the screen for good, so under a
-// compositor the window always goes whole.
+// damage our puts report. mutter loses some of that damage: the X server
+// holds the right picture, the screen keeps an older one until the next
+// put over it, and with only the changed cells sent that can be for good
+// (tools/compositor-lag.sh shows it). So under a compositor the window
+// always goes whole. Whether one runs is asked again only when the
+// placement is (a new window manager reframes the window).
 void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool all = showAll_ || invalid_.empty() || CompositorRunning(window_);
+        if (!compositorKnown_) composited_ = CompositorRunning(window_);
+        compositorKnown_ = true;
+        const bool all = showAll_ || invalid_.empty() || composited_;
         if (canvasSurface_) {
             SDL_Surface* target = SDL_GetWindowSurface(window_);
             if (!target) Fail("cannot get the window surface");
@@ -227,6 +232,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
     if (!placement_ || placement_->Recorded != recorded || placement_->RecordedSize != size) {
         // A configure event came, or the frame was still missing: look again.
+        compositorKnown_ = false;
         const std::optional<TFrameExtents> frame =
             borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : KnownFrameExtents(window_);
         const TPlacementSeen seen{recorded, size, frame.value_or(TFrameExtents{}), ClientPosition(window_)};
@@ -257,6 +263,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     borderStyle_ = style;
     showAll_ = true;
     placement_.reset();
+    compositorKnown_ = false;
     if (style == TBorderStyle::bsDialog) {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         else SDL_SetWindowBordered(window_, SDL_TRUE);

@@ -108,6 +108,8 @@ private:
         TPoint Client;
     };
     std::optional<TPlacementSeen> placement_;
+    bool composited_ = true;        // a compositing manager shows the window
+    bool compositorKnown_ = false;  // composited_ is up to date
     bool fullScreen_ = false;      // in the window manager's full-screen state
     TFormDesign design_;
     bool shownBefore_ = false;
