@@ -8,11 +8,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
+
+#include "platform/RowStretch.h"
 
 namespace bench {
 
@@ -20,9 +24,11 @@ bool UseWallTime = false;
 
 namespace {
 
-constexpr int Repetitions = 12;
-constexpr double MinSecondsPerRepetition = 0.25;
-constexpr double WarmUpSeconds = 0.1;
+// BENCH_QUICK set: a smoke run that only shows every figure can be had.
+const bool Quick = std::getenv("BENCH_QUICK") != nullptr;
+const int Repetitions = Quick ? 2 : 12;
+const double MinSecondsPerRepetition = Quick ? 0.01 : 0.25;
+const double WarmUpSeconds = Quick ? 0 : 0.1;
 
 // Keeps every repetition's time per iteration; shows only the aggregates.
 class Collector : public benchmark::ConsoleReporter {
@@ -157,13 +163,38 @@ private:
     std::vector<std::thread> threads_;
 };
 
-void PrintComparisons(const Collector& collector, const std::vector<Comparison>& comparisons) {
+// The CPU's model, the vector extensions that matter to the drawing and the
+// path the stretch takes on it, as bench/machine.sh prints them.
+std::string Machine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model = "unknown CPU", vectors;
+    bool flagsSeen = false;
+    while (std::getline(cpuinfo, line)) {
+        const auto value = [&] { return line.substr(line.find(':') + 2); };
+        if (line.rfind("model name", 0) == 0 && model == "unknown CPU") model = value();
+        if (line.rfind("flags", 0) == 0 && !flagsSeen) {
+            flagsSeen = true;
+            std::istringstream flags(value());
+            for (std::string f; flags >> f;)
+                for (const char* wanted : {"sse4_2", "avx", "avx2", "avx512f", "avx512bw", "avx512vl", "avx512_vbmi2"})
+                    if (f == wanted) vectors += (vectors.empty() ? "" : " ") + f;
+        }
+    }
+    return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores, vector: " +
+           (vectors.empty() ? "none beyond SSE2" : vectors) + ", stretch path " +
+           platform::Name(platform::BestVectorPath());
+}
+
+// False if a figure could not be had.
+bool PrintComparisons(const Collector& collector, const std::vector<Comparison>& comparisons) {
+    bool all = true;
     std::printf("%-4s time: %-40s %10s   %-40s %10s %7s %6s\n", UseWallTime ? "wall" : "CPU", "median of repetitions", "us",
                 "baseline", "us", "ratio", "goal");
     for (const Comparison& c : comparisons) {
         const double measured = collector.Median(c.Measured), baseline = collector.Median(c.Baseline);
         if (measured == 0 || baseline == 0) {
             std::printf("%-51s %10s   %-40s (not run)\n", c.Measured.c_str(), "", c.Baseline.c_str());
+            all = false;
             continue;
         }
         const double ratio = measured / baseline;
@@ -173,6 +204,7 @@ void PrintComparisons(const Collector& collector, const std::vector<Comparison>&
         else
             std::printf("      —\n");
     }
+    return all;
 }
 
 }  // namespace
@@ -210,14 +242,15 @@ bool RunAndCompare(int argc, char** argv, const std::vector<Comparison>& compari
     }
     benchmark::Shutdown();
 
-    std::printf("\n== as the machine is (load average %s before, %s after)\n", quietBefore.c_str(), quietAfter.c_str());
-    PrintComparisons(quiet, comparisons);
+    std::printf("\n== [%s]\n", Machine().c_str());
+    std::printf("== as the machine is (load average %s before, %s after)\n", quietBefore.c_str(), quietAfter.c_str());
+    bool complete = PrintComparisons(quiet, comparisons);
     if (loadThreads > 0) {
         std::printf("\n== under load: %d threads streaming 2 × 32 MB at nice 10 (load average %s before, %s after)\n",
                     loadThreads, loadedBefore.c_str(), loadedAfter.c_str());
-        PrintComparisons(loaded, comparisons);
+        complete = PrintComparisons(loaded, comparisons) && complete;
     }
-    return !quiet.failed && !loaded.failed;
+    return complete && !quiet.failed && !loaded.failed;
 }
 
 }  // namespace bench

@@ -51,7 +51,8 @@ struct Comparison {
 // unless the command line says otherwise: as the machine is, then with
 // streaming threads of our own running beside them (--benchmark_load=0
 // skips that). Print the medians' ratios next to the goals, with the load
-// average, for each. Returns false if a benchmark reported an error.
+// average, for each. Returns false if a benchmark reported an error or a
+// figure could not be had.
 bool RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons);
 
 }  // namespace bench

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Key to screen in the unchanged program on a display of its own (run under
-# tests/with-display): prints "median_ms p99_ms presses median_present_ms".
+# tests/with-display): prints "median_ms p99_ms presses median_present_ms",
+# and on stderr the trace of the median press and the slowest 1 %.
 #   bench/key-latency.sh BUILD_DIR [PRESSES]
 set -euo pipefail
 build=$1 presses=${2:-200}
-out=$(mktemp)
-SDL_AUDIODRIVER=dummy PRESENTS_OUT=$out LD_PRELOAD="$build/bench/libpresent_probe.so" "$build/app/pomuru" 2>/dev/null &
+out=$(mktemp) keys=$(mktemp)
+SDL_AUDIODRIVER=dummy PRESENTS_OUT=$out KEYS_OUT=$keys LD_PRELOAD="$build/bench/libpresent_probe.so" "$build/app/pomuru" 2>/dev/null &
 game=$!
-trap 'kill $game 2>/dev/null || true; rm -f "$out"' EXIT
+trap 'kill $game 2>/dev/null || true; rm -f "$out" "$keys"' EXIT
 wid=
 for _ in $(seq 200); do
   wid=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
@@ -16,4 +17,4 @@ for _ in $(seq 200); do
 done
 [ -n "$wid" ] || { echo "no game window" >&2; exit 1; }
 xdotool mousemove 500 300 windowfocus --sync "$wid"
-"$build/bench/key_latency" "$out" "$presses"
+KEYS_OUT=$keys GAME_PID=$game "$build/bench/key_latency" "$out" "$presses"

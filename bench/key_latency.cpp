@@ -4,7 +4,12 @@
 // of the next present that the preloaded present_probe records in FILE.
 //   key_latency FILE [PRESSES]
 // prints "median_ms p99_ms presses median_present_ms" (with KEY_LATENCY_ALL
-// set, every time too, on stderr).
+// set, every time too, on stderr). With KEYS_OUT (the probe's key times),
+// GAME_PID and XVFB_PID set, it also prints on stderr the trace of the
+// median press and of the slowest 1 %: each press split into the way in
+// (XTest to the game's loop taking the key), the redraw and the present,
+// with the time the game and the X server spent runnable but not running
+// (the scheduler's run-queue wait, /proc/PID/schedstat) meanwhile.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -12,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -40,6 +47,31 @@ TPresent LastPresent(const char* path) {
     return p;
 }
 
+// The last key time the probe recorded, or 0.
+std::int64_t LastKey(const char* path) {
+    std::int64_t t = 0;
+    if (!path) return t;
+    if (FILE* file = std::fopen(path, "rb")) {
+        if (std::fseek(file, -8, SEEK_END) != 0 || std::fread(&t, sizeof t, 1, file) != 1) t = 0;
+        std::fclose(file);
+    }
+    return t;
+}
+
+// Nanoseconds a process's main thread has waited on a run queue so far.
+std::int64_t RunQueueWait(const char* pid) {
+    std::int64_t total = 0;
+    if (!pid) return total;
+    std::ifstream tasks(std::string("/proc/") + pid + "/schedstat");
+    std::int64_t running = 0, waiting = 0;
+    if (tasks >> running >> waiting) total = waiting;
+    return total;
+}
+
+struct TPress {
+    double Total, In, Redraw, Present, GameWait, ServerWait;
+};
+
 void Sleep(long ms) {
     const timespec t{ms / 1000, (ms % 1000) * 1000000};
     nanosleep(&t, nullptr);
@@ -54,8 +86,13 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const KeyCode down = XKeysymToKeycode(display, XK_Down);
+    const char* keys = std::getenv("KEYS_OUT");
+    const char* game = std::getenv("GAME_PID");
+    const char* server = std::getenv("XVFB_PID");
     std::vector<double> ms, took;
+    std::vector<TPress> trace;
     for (int i = 0; i < presses; ++i) {
+        const std::int64_t gameWait0 = RunQueueWait(game), serverWait0 = RunQueueWait(server);
         const std::int64_t t0 = Now();
         XTestFakeKeyEvent(display, down, True, CurrentTime);
         XFlush(display);
@@ -72,7 +109,15 @@ int main(int argc, char** argv) {
         }
         XTestFakeKeyEvent(display, down, False, CurrentTime);
         XFlush(display);
-        if (shown) ms.push_back(double(shown - t0) / 1e6);
+        if (shown) {
+            ms.push_back(double(shown - t0) / 1e6);
+            const std::int64_t key = LastKey(keys);
+            const double start = double(shown - t0) / 1e6 - took.back();
+            const double in = key > t0 ? double(key - t0) / 1e6 : -1;
+            trace.push_back({ms.back(), in, in >= 0 ? start - in : -1, took.back(),
+                             double(RunQueueWait(game) - gameWait0) / 1e6,
+                             double(RunQueueWait(server) - serverWait0) / 1e6});
+        }
         Sleep(15);
     }
     XCloseDisplay(display);
@@ -82,6 +127,17 @@ int main(int argc, char** argv) {
         return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
     };
     if (std::getenv("KEY_LATENCY_ALL")) for (double v : ms) std::fprintf(stderr, "%.2f\n", v);
+    if (keys && game) {
+        std::sort(trace.begin(), trace.end(), [](const TPress& a, const TPress& b) { return a.Total < b.Total; });
+        const auto print = [](const char* what, const TPress& p) {
+            std::fprintf(stderr,
+                         "%-9s %6.2f ms = way in %5.2f + redraw %5.2f + present %5.2f;  run-queue wait meanwhile: game %5.2f, X server %5.2f\n",
+                         what, p.Total, p.In, p.Redraw, p.Present, p.GameWait, p.ServerWait);
+        };
+        print("median:", trace[trace.size() / 2]);
+        const std::size_t tail = std::min(trace.size() - 1, std::size_t(0.99 * double(trace.size() - 1) + 0.5));
+        for (std::size_t i = tail; i < trace.size(); ++i) print(i == tail ? "p99 on:" : "", trace[i]);
+    }
     std::printf("%.2f %.2f %zu %.2f\n", at(ms, 0.5), at(ms, 0.99), ms.size(), at(took, 0.5));
     return 0;
 }

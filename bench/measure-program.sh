@@ -3,7 +3,9 @@
 # exec, peak resident memory, idle CPU at the 600 ms and the 50 ms tick, and
 # the tick period. Needs a Release build with POMURU_BENCH=ON (scripts/bench
 # makes one):   bench/measure-program.sh BUILD_DIR [SECONDS]
-# Every run gets a virtual display of its own (tests/with-display).
+# Every run gets a virtual display of its own (tests/with-display). With
+# BENCH_QUICK set, 2 first frames instead of 10. Exits 1 if a figure could
+# not be had (after saying why).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 self="$root/bench/measure-program.sh"
@@ -37,7 +39,7 @@ if [ "${1:-}" = _real-game ]; then
   pid=
   for _ in $(seq 100); do pid=$(pgrep -P "$timer" || true); [ -n "$pid" ] && break; sleep 0.05; done
   [ -n "$pid" ] || { echo "the game did not start" >&2; exit 1; }
-  cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  cpu() { awk '{printf "%d\n", $14 + $15}' "/proc/$pid/stat"; }
   sleep 2  # past start-up
   start=$(cpu) t0=$EPOCHREALTIME last=$start t1=$t0 box=no
   for _ in $(seq $((seconds * 2))); do
@@ -67,8 +69,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "== first frame after exec (10 runs after one warm-up, no window manager; load average $(loadavg))"
-display bash "$self" _first-frame "$build" 10 >"$tmp/first"
+runs=${BENCH_QUICK:+2} runs=${runs:-10}
+echo "$("$root/bench/machine.sh")"
+echo "== first frame after exec ($runs runs after one warm-up, no window manager; load average $(loadavg))"
+display bash "$self" _first-frame "$build" "$runs" >"$tmp/first"
 ff=$(median <"$tmp/first")
 echo "   runs (ms): $(tr '\n' ' ' <"$tmp/first")"
 printf '   median %.1f ms  (goal <= 80 ms)  %s\n' "$ff" "$(verdict "$ff" 80)"
@@ -80,8 +84,18 @@ display "$build/bench/tick_probe" 600 "$ticks600" redraw >"$tmp/p600" &
 display "$build/bench/tick_probe" 50 "$ticks50" empty >"$tmp/p50e" &
 display "$build/bench/tick_probe" 50 "$ticks50" redraw >"$tmp/p50r" &
 wait
+echo "   (load average at the end of these runs: $(loadavg))"
 
-read -r gcpu gspan gbox grss <"$tmp/game"
+gcpu= gspan= gbox= grss=
+read -r gcpu gspan gbox grss <"$tmp/game" || true
+# Every figure or why not.
+missing=()
+[ -n "$grss" ] || missing+=("the real game gave no CPU or RSS figure")
+for f in p600 p50e p50r; do grep -q cpu_percent= "$tmp/$f" || missing+=("tick_probe $f gave no figure: $(head -c 200 "$tmp/$f")"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  printf '   no figures: %s\n' "${missing[@]}"
+  exit 1
+fi
 hz=$(getconf CLK_TCK)
 gpct=$(awk -v c="$gcpu" -v h="$hz" -v s="$gspan" 'BEGIN {printf "%.2f", 100 * c / h / s}')
 echo "-- idle CPU at the 600 ms tick (goal <= 0.3 % of a core)"

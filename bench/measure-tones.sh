@@ -7,7 +7,10 @@
 #   bench/measure-tones.sh BUILD_DIR [OTHER_POMURU]
 # BUILD_DIR needs POMURU_BENCH=ON (bench/libtone_probe.so). OTHER_POMURU, a
 # second build of the game (an earlier design, say), is measured the same
-# way next to it, and so is SDL's own PipeWire driver.
+# way next to it, and so is SDL's own PipeWire driver. With BENCH_QUICK set,
+# a smoke run of the game's own figures: one climb within 60 s and 2 s of
+# idle on each server, without the comparison with SDL's PipeWire driver.
+# Exits 1 if a run gave no figures (after saying why).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 self="$root/bench/measure-tones.sh"
@@ -34,18 +37,23 @@ if [ "${1:-}" = _run ]; then
          $1 == "T" && tone && $3 >= 7680 { tone = 0; k = 0; next }
          $1 == "P" && tone { printf "%.1f\n", ($2 - k) / 1000; tone = 0; k = 0 }' "$log"
   }
-  way=Right end=$((SECONDS + 180))
-  while [ "$(stalls | wc -l)" -lt 10 ] && [ $SECONDS -lt $end ]; do
+  climbs=${BENCH_QUICK:+1} climbs=${climbs:-10} idle=${BENCH_QUICK:+4} idle=${idle:-20}
+  limit=${BENCH_QUICK:+60} limit=${limit:-180}
+  way=Right end=$((SECONDS + limit))
+  while [ "$(stalls | wc -l)" -lt "$climbs" ] && [ $SECONDS -lt $end ]; do
     close_box
     for _ in 1 2 3 4; do xdotool key --delay 150 Up Up Up $way; done
     [ $((RANDOM % 3)) = 0 ] && { [ $way = Right ] && way=Left || way=Right; }
   done
-  # Idle: CPU time of every thread, from the scheduler (ns).
-  cpu_ns() { local p; for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{s += $1} END {print s + 0}'; }
+  # Idle: CPU time of every thread, from the scheduler (ns). printf, not
+  # print: mawk prints a sum past 2^31 as 3.33099e+09, which is no number to
+  # the shell.
+  cpu_ns() { local p; for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{s += $1} END {printf "%.0f\n", s}'; }
   servers=$( [ -n "${SERVER_PGID:-}" ] && pgrep -g "$SERVER_PGID" | tr '\n' ' ' || true)
   sleep 0.5
   g0=$(cpu_ns "$GAME_PID") s0=$(cpu_ns $servers) t0=$EPOCHREALTIME box=no
-  for _ in $(seq 20); do
+  g1=$g0 s1=$s0 t1=$t0
+  for _ in $(seq "$idle"); do
     sleep 0.5
     [ -n "$(box_window)" ] && { box=yes; break; }
     g1=$(cpu_ns "$GAME_PID") s1=$(cpu_ns $servers) t1=$EPOCHREALTIME
@@ -74,9 +82,17 @@ measure() {
   [ "$server" = none ] || stop_server
   local stalls rest
   stalls=$(cut -d'|' -f1 <"$tmp/run") rest=$(cut -d'|' -f2 <"$tmp/run")
-  read -r gms sms span box <<<"$rest"
-  echo "== $label"
-  if [ -z "$stalls" ] || [ -z "${span:-}" ]; then echo "   no figures: $(head -c 300 "$tmp/err")"; return; fi
+  gms= sms= span= box=
+  read -r gms sms span box <<<"$rest" || true
+  echo "== $label  $("$root/bench/machine.sh")"
+  if [ -z "${stalls// }" ] || [ -z "$span" ]; then
+    local why=
+    [ -z "${stalls// }" ] && why="no climb recorded in the time given; "
+    [ -z "$span" ] && why+="the run ended before its idle figure; "
+    echo "   no figures: ${why}stderr: $(head -c 300 "$tmp/err")"
+    missing=$((missing + 1))
+    return 0
+  fi
   local n med lo hi
   n=$(wc -w <<<"$stalls")
   med=$(tr ' ' '\n' <<<"$stalls" | grep . | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
@@ -94,14 +110,17 @@ measure() {
   return 0
 }
 
+missing=0
 echo "load average before: $(cat /proc/loadavg)"
 measure "SDL's disk driver (no server)" none "$build/app/pomuru" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/disk.raw"
 measure "PulseAudio $(pulseaudio --version | awk '{print $2}'), the game's stream" pulseaudio "$build/app/pomuru"
 measure "PipeWire $(pipewire --version | awk '/libpipewire/ {print $NF; exit}') + pipewire-pulse + WirePlumber, the game's stream" \
   pipewire "$build/app/pomuru"
-measure "PipeWire, SDL's own PipeWire driver (a device per key's tones)" pipewire "$build/app/pomuru" SDL_AUDIODRIVER=pipewire
+[ -n "${BENCH_QUICK:-}" ] ||
+  measure "PipeWire, SDL's own PipeWire driver (a device per key's tones)" pipewire "$build/app/pomuru" SDL_AUDIODRIVER=pipewire
 if [ -n "$other" ]; then
   measure "PulseAudio, $other" pulseaudio "$other"
   measure "PipeWire, $other" pipewire "$other"
 fi
 echo "load average after: $(cat /proc/loadavg)"
+[ "$missing" = 0 ] || { echo "measure-tones: $missing runs gave no figures" >&2; exit 1; }

@@ -3,6 +3,9 @@
 // its return and how long it took, in nanoseconds (two 8-byte integers), to
 // PRESENTS_OUT. SDL's X11
 // path syncs with the server after the put, so the frame has reached it.
+// With KEYS_OUT set, also the time (8 bytes) at which the game's loop took
+// each key press from SDL_WaitEventTimeout, SDL_WaitEvent or SDL_PollEvent:
+// the trace that splits key to screen into its steps.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,21 +18,35 @@
 namespace {
 
 // Runs one present and records its return.
+std::int64_t Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Records the time if the loop has just taken a key press.
+int KeyTaken(int got, const SDL_Event* event) {
+    static const int out = [] {
+        const char* path = std::getenv("KEYS_OUT");
+        return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
+    }();
+    if (got && event && event->type == SDL_KEYDOWN && out >= 0) {
+        const std::int64_t now = Now();
+        (void)!write(out, &now, sizeof now);
+    }
+    return got;
+}
+
 template <typename Present>
 int Recorded(SDL_Window* window, Present present) {
     static const int out = [] {
         const char* path = std::getenv("PRESENTS_OUT");
         return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
     }();
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-    };
-    const std::int64_t start = now();
+    const std::int64_t start = Now();
     const int result = present();
     if (out >= 0 && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
-        const std::int64_t end = now();
+        const std::int64_t end = Now();
         const std::int64_t record[2] = {end, end - start};
         (void)!write(out, record, sizeof record);
     }
@@ -49,4 +66,22 @@ extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* 
     using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
     static const auto real = reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
     return Recorded(window, [&] { return real(window, rects, count); });
+}
+
+extern "C" int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+    using Wait = int (*)(SDL_Event*, int);
+    static const auto real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_WaitEventTimeout"));
+    return KeyTaken(real(event, timeout), event);
+}
+
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+    using Wait = int (*)(SDL_Event*);
+    static const auto real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
+    return KeyTaken(real(event), event);
+}
+
+extern "C" int SDL_PollEvent(SDL_Event* event) {
+    using Poll = int (*)(SDL_Event*);
+    static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+    return KeyTaken(real(event), event);
 }

@@ -1,7 +1,7 @@
 // Preloaded into the unchanged game (LD_PRELOAD): writes to TONE_PROBE_OUT a
 // line per Up key the loop receives ("K"), per tone handed to the audio
 // ("T bytes": the sound server's stream or SDL's queue) and per frame put on
-// the window ("P"), each with the time in µs (CLOCK_MONOTONIC). A climb's
+// the window ("P", whole or in part), each with the time in µs (CLOCK_MONOTONIC). A climb's
 // stall is then the time from its Up to the first frame after its tone.
 // (Only pulse/stream.h is needed: the game brings libpulse, if at all.)
 #include <SDL.h>
@@ -47,6 +47,14 @@ extern "C" {
 int SDL_UpdateWindowSurface(SDL_Window* window) {
     static const auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
     const int result = real(window);
+    Log('P');
+    return result;
+}
+
+// A redraw that changed only a few cells sends only those: a frame too.
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static const auto real = Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
+    const int result = real(window, rects, count);
     Log('P');
     return result;
 }

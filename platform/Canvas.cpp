@@ -116,28 +116,6 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
     }
 }
 
-namespace {
-
-// out[i] = in[columns[i]]. Without the promise that the three do not
-// overlap, every store to `out` could change `columns` (int and uint32_t
-// may alias), and the loop reloads after each one: twice as slow.
-void GatherRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, const int* __restrict columns,
-               int width) {
-    for (int i = 0; i < width; ++i) out[i] = in[columns[i]];
-}
-
-}  // namespace
-
-const std::vector<int>& TCanvas::ColumnMap(int source, int target) {
-    if (source != mapSource_ || target != mapTarget_) {
-        columnMap_.resize(static_cast<std::size_t>(target));
-        for (int i = 0; i < target; ++i) columnMap_[i] = StretchSourceIndex(i, source, target);
-        mapSource_ = source;
-        mapTarget_ = target;
-    }
-    return columnMap_;
-}
-
 void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
     SDL_Surface* target = Checked(target_);
     const SDL_Surface* source = image.Surface();
@@ -145,7 +123,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
     const int x0 = std::max(rect.Left, 0), x1 = std::min(rect.Right, target->w);
     const int y0 = std::max(rect.Top, 0), y1 = std::min(rect.Bottom, target->h);
     if (x0 >= x1 || y0 >= y1) return;
-    const int* columns = ColumnMap(source->w, rect.Width()).data() + (x0 - rect.Left);
+    stretch_.Reset(source->w, rect.Width());
     const int width = x1 - x0;
     int previous = -1;
     for (int y = y0; y < y1; ++y) {
@@ -156,7 +134,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
             std::memcpy(out, Row(*target, y - 1) + x0, static_cast<std::size_t>(width) * 4);
             continue;
         }
-        GatherRow(out, Row(*source, sourceRow), columns, width);
+        stretch_.Expand(out, Row(*source, sourceRow), x0 - rect.Left, width);
         previous = sourceRow;
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/RowStretch.h"
 #include "platform/Types.h"
 
 struct SDL_Surface;
@@ -63,15 +64,11 @@ public:
 
 private:
     void Copy(int x, int y, const SDL_Surface& source);
-    const std::vector<int>& ColumnMap(int source, int target);
 
     SDL_Surface* target_;
     std::uint64_t targetsSet_ = 0;
-    // The source column of each target column of the last stretch; a
-    // redraw at the same sizes reuses it.
-    std::vector<int> columnMap_;
-    int mapSource_ = 0;
-    int mapTarget_ = 0;
+    // The column map of the last stretch; a redraw at the same sizes reuses it.
+    TRowStretch stretch_;
 };
 
 // Pixel height of a font size in points at 96 dpi, halves to even.

@@ -228,13 +228,18 @@ void TForm::Invalidate(const TRect& rect) {
 // Only the changed areas go to the X server: a tick that moves the two
 // movers sends four cells instead of the whole window. A compositing
 // manager shows the window from its own copy, kept up to date from the
-// damage our puts report; mutter was seen to miss such small updates and
-// leave a mover's old picture on the screen for good, so under a
-// compositor the window always goes whole.
+// damage our puts report. mutter loses some of that damage: the X server
+// holds the right picture, the screen keeps an older one until the next
+// put over it, and with only the changed cells sent that can be for good
+// (tools/compositor-lag.sh shows it). So under a compositor the window
+// always goes whole. Whether one runs is asked again only when the
+// placement is (a new window manager reframes the window).
 void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool all = showAll_ || invalid_.empty() || CompositorRunning(window_);
+        if (!compositorKnown_) composited_ = CompositorRunning(window_);
+        compositorKnown_ = true;
+        const bool all = showAll_ || invalid_.empty() || composited_;
         if (scale_ > 1) {
             if (all) EnlargePixels(*small_, *screen_, {0, 0, small_->w, small_->h}, scale_);
             else
@@ -327,16 +332,33 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 
 void TForm::PlaceFrame(const TRect& outer) {
     bounds_ = outer;
-    const int left = outer.Left, top = outer.Top, width = outer.Width(), height = outer.Height();
     // The window is held over its monitor (by the window manager's full
     // screen, or borderless); the bounds are placed on the way back.
     if (monitor_) return;
-    const TFrameExtents frame = borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : FrameExtents(window_);
-    const TPoint position = ClientPosition(window_);
+    TPoint recorded;
     TSize size;
+    SDL_GetWindowPosition(window_, &recorded.X, &recorded.Y);
     SDL_GetWindowSize(window_, &size.Width, &size.Height);
-    const TClientPlacement change =
-        PlaceOuterFrame({left, top}, {width, height}, frame, design_.MinClientSize, position, size);
+    if (!placement_ || placement_->Recorded != recorded || placement_->RecordedSize != size) {
+        // A configure event came, or the frame was still missing: look again.
+        compositorKnown_ = false;
+        const std::optional<TFrameExtents> frame =
+            borderStyle_ == TBorderStyle::bsNone ? TFrameExtents{} : KnownFrameExtents(window_);
+        const TPlacementSeen seen{recorded, size, frame.value_or(TFrameExtents{}), ClientPosition(window_)};
+        if (frame) placement_ = seen;
+        else placement_.reset();
+        MoveFrame(seen.Frame, seen.Client, size);
+    } else {
+        MoveFrame(placement_->Frame, placement_->Client, size);
+    }
+}
+
+void TForm::MoveFrame(TFrameExtents frame, TPoint client, TSize size) {
+    const TClientPlacement change = PlaceOuterFrame({bounds_->Left, bounds_->Top}, {bounds_->Width(), bounds_->Height()},
+                                                    frame, design_.MinClientSize, client, size);
+    // What the window manager makes of a move or resize shows in the
+    // configure events that follow: look again then.
+    if (change.Size || change.Position) placement_.reset();
     if (change.Size) {
         SDL_SetWindowSize(window_, change.Size->Width, change.Size->Height);
         ResizeCanvas();
@@ -349,6 +371,8 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     if (style == borderStyle_) return;
     borderStyle_ = style;
     showAll_ = true;
+    placement_.reset();
+    compositorKnown_ = false;
     if (style == TBorderStyle::bsDialog) {
         if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
         else SDL_SetWindowBordered(window_, SDL_TRUE);

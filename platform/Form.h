@@ -109,7 +109,10 @@ private:
     void FixWaylandSize();
     void SetCanvas(SDL_Surface* surface);
     void FetchScreen(SDL_Surface* same);
-    void PlaceFrame(const TRect& outer);  // in screen pixels
+    // Places the outer frame on a rectangle in screen pixels.
+    void PlaceFrame(const TRect& outer);
+    // Moves or resizes the window so that its outer frame lands on bounds_.
+    void MoveFrame(TFrameExtents frame, TPoint client, TSize size);
     int scale_ = 1;
     SDL_Window* window_ = nullptr;
     SDL_Surface* canvasSurface_ = nullptr;
@@ -122,6 +125,19 @@ private:
     bool showAll_ = true;         // the window may hold anything: send it all
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for, in screen pixels
+    // Where the window was found, and SDL's record of it then. SDL keeps its
+    // record from the window's configure events, so while the record stays
+    // the same, so does the window: a redraw that asks for the same outer
+    // frame then costs no round trip to the X server.
+    struct TPlacementSeen {
+        TPoint Recorded;
+        TSize RecordedSize;
+        TFrameExtents Frame;
+        TPoint Client;
+    };
+    std::optional<TPlacementSeen> placement_;
+    bool composited_ = true;        // a compositing manager shows the window
+    bool compositorKnown_ = false;  // composited_ is up to date
     bool fullScreen_ = false;      // in the window manager's full-screen state
     std::optional<TRect> monitor_;  // the monitor the window covers, while it does
     TSize windowedSize_;            // the client's size before it covered it

@@ -126,6 +126,14 @@ TFrameExtents FrameExtents(SDL_Window* window) {
     return ReadFrameExtents(*x).value_or(TFrameExtents{});
 }
 
+std::optional<TFrameExtents> KnownFrameExtents(SDL_Window* window) {
+    const auto x = X11Window(window);
+    if (!x) return TFrameExtents{};
+    if (const auto known = ReadFrameExtents(*x)) return known;
+    if (!WindowManagerRunning(*x)) return TFrameExtents{};
+    return std::nullopt;
+}
+
 std::optional<TFrameExtents> ExpectedFrameExtents(SDL_Window* window) {
     const auto x = X11Window(window);
     if (!x || !WindowManagerRunning(*x)) return TFrameExtents{};

@@ -37,6 +37,10 @@ bool CompositorRunning(SDL_Window* window);
 // miss a change. Nothing without a window manager.
 TFrameExtents FrameExtents(SDL_Window* window);
 
+// The frame as far as it is known: none without a window manager, the one
+// the window manager published, or nothing where it has published none yet.
+std::optional<TFrameExtents> KnownFrameExtents(SDL_Window* window);
+
 // The frame a window not yet shown will get: asked of the window manager
 // (_NET_REQUEST_FRAME_EXTENTS), which answers within a moment. Unknown where
 // it does not answer; no frame where there is no window manager.

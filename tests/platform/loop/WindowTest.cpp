@@ -247,6 +247,28 @@ TEST_F(MainWindow, OuterFramePlacementAndBorderStyles) {
     EXPECT_EQ(Size(), (TSize{800, 518}));
 }
 
+// The game asks for its outer frame on every redraw: while no configure
+// event says the window moved, that asks the X server nothing (no request
+// at all goes out); a move by the player is still undone.
+TEST_F(MainWindow, SameOuterFrameAgainAsksTheServerNothing) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(form->Window(), &info));
+    Display* display = info.info.x11.display;
+    form->SetBounds(100, 100, 800, 518);
+    Drain();
+    form->SetBounds(100, 100, 800, 518);  // the placement seen once more, now settled
+    const unsigned long before = XNextRequest(display);
+    for (int redraw = 0; redraw < 3; ++redraw) form->SetBounds(100, 100, 800, 518);
+    EXPECT_EQ(XNextRequest(display), before) << "requests sent for an unchanged outer frame";
+
+    SDL_SetWindowPosition(form->Window(), 300, 250);  // the player moves it
+    Drain();
+    form->SetBounds(100, 100, 800, 518);
+    Drain();
+    EXPECT_EQ(Position(), (TPoint{100, 100}));
+}
+
 // A resize erases the window to the form's colour: nothing of the picture
 // drawn at the other size stays. A present at the same size keeps it.
 TEST_F(MainWindow, ResizeClearsTheCanvasToTheFormColour) {
