@@ -135,7 +135,14 @@ close_cleanly() {
 bring_up_box() {
   ( while :; do xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18)); done ) &
   local sweep=$! up='[ -n "$(box_window)" ]'
-  wait_for "${1:-$up}" 90 || { kill "$sweep"; fail "no message box within 90 s of play"; }
+  wait_for "${1:-$up}" 90 || {
+    kill "$sweep"
+    # What the player would see: who has the keyboard, and the field.
+    local field; field=$(mktemp)
+    read_field "$field" 2>/dev/null && sed 's/^/  field: /' "$field" >&2
+    rm -f "$field" "$field.png"
+    fail "no message box within 90 s of play (keyboard on $(xdotool getwindowfocus 2>/dev/null), game $GAME_WID)"
+  }
   kill "$sweep"; wait "$sweep" 2>/dev/null || true
   BOX=$(box_window)
 }
