@@ -7,7 +7,8 @@
 // set, every time too, on stderr). With KEYS_OUT (the probe's key times),
 // GAME_PID and XVFB_PID set, it also prints on stderr the trace of the
 // median press and of the slowest 1 %: each press split into the way in
-// (XTest to the game's loop taking the key), the redraw and the present,
+// (XTest to the game's loop taking the key; with WAITS_OUT, how much of it
+// the game spent busy rather than waiting for events), the redraw and the present,
 // with the time the game and the X server spent runnable but not running
 // (the scheduler's run-queue wait, /proc/PID/schedstat) meanwhile.
 #include <X11/Xlib.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -70,7 +72,27 @@ std::int64_t RunQueueWait(const char* pid) {
 
 struct TPress {
     double Total, In, Redraw, Present, GameWait, ServerWait;
+    std::int64_t Sent, Taken;  // the XTest press and the loop taking it
+    double Busy = -1;          // of the way in, how long the game was not waiting for events
 };
+
+// The game's waits for events as the probe recorded them: begin, return.
+std::vector<std::array<std::int64_t, 2>> Waits(const char* path) {
+    std::vector<std::array<std::int64_t, 2>> waits;
+    if (FILE* file = path ? std::fopen(path, "rb") : nullptr) {
+        std::array<std::int64_t, 2> w;
+        while (std::fread(w.data(), sizeof w, 1, file) == 1) waits.push_back(w);
+        std::fclose(file);
+    }
+    return waits;
+}
+
+// How much of [from, to] the game spent outside its waits for events.
+double BusyBetween(const std::vector<std::array<std::int64_t, 2>>& waits, std::int64_t from, std::int64_t to) {
+    std::int64_t asleep = 0;
+    for (const auto& [begin, end] : waits) asleep += std::max<std::int64_t>(0, std::min(end, to) - std::max(begin, from));
+    return double(to - from - asleep) / 1e6;
+}
 
 void Sleep(long ms) {
     const timespec t{ms / 1000, (ms % 1000) * 1000000};
@@ -116,7 +138,7 @@ int main(int argc, char** argv) {
             const double in = key > t0 ? double(key - t0) / 1e6 : -1;
             trace.push_back({ms.back(), in, in >= 0 ? start - in : -1, took.back(),
                              double(RunQueueWait(game) - gameWait0) / 1e6,
-                             double(RunQueueWait(server) - serverWait0) / 1e6});
+                             double(RunQueueWait(server) - serverWait0) / 1e6, t0, key});
         }
         Sleep(15);
     }
@@ -128,11 +150,14 @@ int main(int argc, char** argv) {
     };
     if (std::getenv("KEY_LATENCY_ALL")) for (double v : ms) std::fprintf(stderr, "%.2f\n", v);
     if (keys && game) {
+        if (const auto waits = Waits(std::getenv("WAITS_OUT")); !waits.empty())
+            for (TPress& p : trace)
+                if (p.Taken > p.Sent) p.Busy = BusyBetween(waits, p.Sent, p.Taken);
         std::sort(trace.begin(), trace.end(), [](const TPress& a, const TPress& b) { return a.Total < b.Total; });
         const auto print = [](const char* what, const TPress& p) {
             std::fprintf(stderr,
-                         "%-9s %6.2f ms = way in %5.2f + redraw %5.2f + present %5.2f;  run-queue wait meanwhile: game %5.2f, X server %5.2f\n",
-                         what, p.Total, p.In, p.Redraw, p.Present, p.GameWait, p.ServerWait);
+                         "%-9s %6.2f ms = way in %5.2f (game busy %5.2f) + redraw %5.2f + present %5.2f;  run-queue wait meanwhile: game %5.2f, X server %5.2f\n",
+                         what, p.Total, p.In, p.Busy, p.Redraw, p.Present, p.GameWait, p.ServerWait);
         };
         print("median:", trace[trace.size() / 2]);
         const std::size_t tail = std::min(trace.size() - 1, std::size_t(0.99 * double(trace.size() - 1) + 0.5));

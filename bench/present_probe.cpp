@@ -5,7 +5,9 @@
 // path syncs with the server after the put, so the frame has reached it.
 // With KEYS_OUT set, also the time (8 bytes) at which the game's loop took
 // each key press from SDL_WaitEventTimeout, SDL_WaitEvent or SDL_PollEvent:
-// the trace that splits key to screen into its steps.
+// the trace that splits key to screen into its steps. With WAITS_OUT set,
+// also when each wait for events began and returned (two 8-byte integers):
+// whether the game was asleep or busy with a tick of its own when a key came.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -33,6 +35,22 @@ int KeyTaken(int got, const SDL_Event* event) {
     if (got && event && event->type == SDL_KEYDOWN && out >= 0) {
         const std::int64_t now = Now();
         (void)!write(out, &now, sizeof now);
+    }
+    return got;
+}
+
+// Runs one wait for events, recording when it began and returned.
+template <typename Wait>
+int Waited(Wait wait) {
+    static const int out = [] {
+        const char* path = std::getenv("WAITS_OUT");
+        return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
+    }();
+    const std::int64_t start = Now();
+    const int got = wait();
+    if (out >= 0) {
+        const std::int64_t record[2] = {start, Now()};
+        (void)!write(out, record, sizeof record);
     }
     return got;
 }
@@ -71,13 +89,13 @@ extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* 
 extern "C" int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
     using Wait = int (*)(SDL_Event*, int);
     static const auto real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_WaitEventTimeout"));
-    return KeyTaken(real(event, timeout), event);
+    return KeyTaken(Waited([&] { return real(event, timeout); }), event);
 }
 
 extern "C" int SDL_WaitEvent(SDL_Event* event) {
     using Wait = int (*)(SDL_Event*);
     static const auto real = reinterpret_cast<Wait>(dlsym(RTLD_NEXT, "SDL_WaitEvent"));
-    return KeyTaken(real(event), event);
+    return KeyTaken(Waited([&] { return real(event); }), event);
 }
 
 extern "C" int SDL_PollEvent(SDL_Event* event) {
