@@ -132,8 +132,13 @@ template <class Pixels, int Lanes = sizeof(Pixels) / 4>
                                                int source, const std::vector<int>& bases,
                                                const std::int32_t* index, int step, int repeat) {
     int base = bases[0] + t / repeat * step;
-    for (; t + repeat <= end && base + 32 <= source; t += repeat, base += step, out += repeat) {
-        const __m512i low = _mm512_loadu_si512(in + base), high = _mm512_loadu_si512(in + base + 16);
+    for (; t + repeat <= end; t += repeat, base += step, out += repeat) {
+        // Near the row's end the loads take only the pixels it has: the map
+        // picks none beyond them, and a masked lane reads nothing.
+        const int left = source - base;
+        const auto mask = [](int pixels) { return __mmask16(pixels >= 16 ? 0xFFFF : pixels <= 0 ? 0 : (1u << pixels) - 1); };
+        const __m512i low = _mm512_maskz_loadu_epi32(mask(left), in + base);
+        const __m512i high = _mm512_maskz_loadu_epi32(mask(left - 16), in + base + 16);
         for (int k = 0; k < repeat; k += 16)
             _mm512_storeu_si512(out + k, _mm512_permutex2var_epi32(low, _mm512_loadu_si512(index + k), high));
     }
