@@ -107,15 +107,10 @@ void RegisterRows(const std::string& name, const std::vector<Rows>& parts) {
         }
         std::vector<std::uint8_t> cached(widest, 0x42);
         for (auto _ : state) {
-            for (std::size_t i = 0; i < buffers.size(); ++i) {
-                const Part& part = buffers[i];
+            for (const Part& part : buffers) {
                 const std::size_t pitch = static_cast<std::size_t>(part.Shape.Width) * 4;
-                const std::uint8_t* previous = i > 0 ? buffers[i - 1].Out.get() : cached.data();
-                const std::size_t previousPitch = i > 0 ? static_cast<std::size_t>(buffers[i - 1].Shape.Width) * 4 : 0;
                 for (int y = 0; y < part.Shape.Height; ++y) {
-                    const std::uint8_t* in = part.Shape.From == Source::CachedRow ? cached.data()
-                                             : part.Shape.From == Source::Own    ? part.In.get() + y * pitch
-                                                                                 : previous + y * previousPitch;
+                    const std::uint8_t* in = part.Shape.From == Source::Own ? part.In.get() + y * pitch : cached.data();
                     std::memcpy(part.Out.get() + y * pitch, in, pitch);
                 }
                 benchmark::DoNotOptimize(part.Out.get());

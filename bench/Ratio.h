@@ -21,7 +21,6 @@ extern bool UseWallTime;
 // Where a baseline's rows come from.
 enum class Source {
     CachedRow,  // one row that stays in the cache, as tiles, fills and texts come from small pictures
-    Previous,   // the part written just before, as the back buffer is copied onto the canvas
     Own,        // a buffer of its own as large as the part, as the X server copies from shared memory
 };
 

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
 
     // Each redraw's baseline writes the bytes the redraw must write, row by
     // row from rows in the cache, as tiles and fills come from small
-    // pictures: the back buffer, then the canvas (windowed: the back buffer
-    // copied onto it and the panel's wipe; full screen: all of it), then the
+    // pictures: windowed, the field and the panel's wipe onto the canvas;
+    // full screen, the back buffer, then all of the canvas; then the
     // panel's three texts, as wide as the canvas lets them be.
     using bench::Rows;
     using bench::Source;
@@ -118,12 +118,12 @@ int main(int argc, char** argv) {
         return rows;
     };
     const auto split = view::FullScreenSplit(1920);
-    std::vector<Rows> windowed{{640, 480, Source::CachedRow}, {640, 480, Source::Previous}, {150, 280, Source::CachedRow}};
+    std::vector<Rows> windowed{{640, 480, Source::CachedRow}, {150, 280, Source::CachedRow}};
     std::vector<Rows> full{{640, 480, Source::CachedRow}, {1920, 1080, Source::CachedRow}};
     for (const Rows& r : textRows(800, 650, {{view::TitleText, 20}, {view::CreditText, 16}, {"SCORE:0", 14}})) windowed.push_back(r);
     for (const Rows& r : textRows(1920, split.TextLeft, {{view::TitleText, 30}, {view::CreditText, 27}, {"SCORE:0", 22}}))
         full.push_back(r);
-    const std::string windowedBytes = "rows 2 x 640x480 + panel + texts";
+    const std::string windowedBytes = "rows 640x480 + panel + texts";
     const std::string fullBytes = "rows 640x480 + 1920x1080 + texts";
     const std::string composeBytes = "rows 640x480";
     bench::RegisterRows(windowedBytes, windowed);

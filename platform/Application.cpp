@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/DesktopScale.h"
@@ -133,6 +134,14 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
         setenv("SDL_VIDEO_X11_WMCLASS", desktopId_.c_str(), 0);
     }
     if (!LibdecorCanDraw()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+    // The game reads keys, never text, but SDL opens an X input method all
+    // the same, and Xlib parses the locale's whole compose table for it:
+    // 0.5 MB kept for the game's life. So on X11 (SDL's first choice where
+    // DISPLAY is set) an empty table, unless the user named one. xkbcommon,
+    // on Wayland, cannot read that empty file, and keeps its own table.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (EnvSet("DISPLAY") && (!driverAsked || std::string_view(asked).starts_with("x11")))
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
     videoStarted_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();

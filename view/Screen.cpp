@@ -28,20 +28,42 @@ void Text(TCanvas& canvas, int size, int x, int y, const std::string& text) {
     canvas.TextOut(x, y, text);
 }
 
-void DrawWindowed(const game::GameState& state, TImages& images, TScreen& screen) {
+// Each cell once, with its picture or black, from the canvas's top left.
+void Compose(const TCellPictures& cells, TImages& images, TCanvas& canvas) {
+    std::array<const platform::TBitmap*, game::FieldWidth * game::FieldHeight> tiles;
+    for (int x = 0; x < game::FieldWidth; ++x)
+        for (int y = 0; y < game::FieldHeight; ++y) {
+            const std::int8_t p = cells[x][y];
+            tiles[x * game::FieldHeight + y] = p == NoPicture ? nullptr : &images.Pictures[p];
+        }
+    canvas.Brush.Color = clBlack;
+    canvas.DrawTiles(game::FieldWidth, game::FieldHeight, game::CellSize, tiles);
+}
+
+// The back buffer's canvas, the buffer made at its size on first need.
+TCanvas& BackBufferCanvas(TImages& images) {
+    if (images.BackBuffer.Width() != BackBufferWidth || images.BackBuffer.Height() != BackBufferHeight)
+        images.BackBuffer.SetSize(BackBufferWidth, BackBufferHeight);
+    return images.BackBuffer.Canvas();
+}
+
+// Windowed, the field is composed straight onto the window's canvas: it
+// shows nothing before the present, so it is a back buffer already, and
+// one of our own would cost 1.2 MB and a copy of it every frame.
+void DrawWindowed(const game::GameState& state, const TCellPictures& cells, TImages& images, TScreen& screen) {
     screen.SetBounds(100, 100, 800, 518);
     screen.SetBorderStyle(platform::TBorderStyle::bsDialog);
     TCanvas& canvas = screen.Canvas();
     canvas.Brush.Color = clBlack;
     canvas.FillRect(WindowedScoreWipe);  // wipes the old score and below
-    canvas.Draw(0, 0, images.BackBuffer);
+    Compose(cells, images, canvas);
     canvas.Font.Color = clWhite;
     Text(canvas, 20, 650, 100, TitleText);
     Text(canvas, 16, 650, 150, CreditText);
     Text(canvas, 14, 650, 200, ScoreText(state.Score));
 }
 
-void DrawFullScreen(const game::GameState& state, TImages& images, TScreen& screen) {
+void DrawFullScreen(const game::GameState& state, const TCellPictures& cells, TImages& images, TScreen& screen) {
     const platform::TSize monitor = screen.MonitorSize();
     const int W = monitor.Width, H = monitor.Height;
     // The border first: a window manager's full screen then takes the window
@@ -53,24 +75,12 @@ void DrawFullScreen(const game::GameState& state, TImages& images, TScreen& scre
     canvas.Brush.Color = clBlack;
     const TFullScreenSplit split = FullScreenSplit(W);
     canvas.FillRect({split.Split, 0, W, H});  // the whole panel
+    Compose(cells, images, BackBufferCanvas(images));
     canvas.StretchDraw({0, 0, split.Split, H}, images.BackBuffer);
     canvas.Font.Color = clWhite;
     Text(canvas, 30, split.TextLeft, 150, TitleText);
     Text(canvas, 27, split.TextLeft, 250, CreditText);
     Text(canvas, 22, split.TextLeft, FullScreenScoreTop, ScoreText(state.Score));
-}
-
-// Each cell once, with its picture or black.
-void Compose(const TCellPictures& cells, TImages& images) {
-    std::array<const platform::TBitmap*, game::FieldWidth * game::FieldHeight> tiles;
-    for (int x = 0; x < game::FieldWidth; ++x)
-        for (int y = 0; y < game::FieldHeight; ++y) {
-            const std::int8_t p = cells[x][y];
-            tiles[x * game::FieldHeight + y] = p == NoPicture ? nullptr : &images.Pictures[p];
-        }
-    TCanvas& canvas = images.BackBuffer.Canvas();
-    canvas.Brush.Color = clBlack;
-    canvas.DrawTiles(game::FieldWidth, game::FieldHeight, game::CellSize, tiles);
 }
 
 // The canvas columns (or rows) that can show source pixels [from, to) of a
@@ -133,8 +143,8 @@ TFullScreenSplit FullScreenSplit(int monitorWidth) {
 }
 
 void ClearBackBuffer(TImages& images) {
-    images.BackBuffer.SetSize(BackBufferWidth, BackBufferHeight);
-    TCanvas& canvas = images.BackBuffer.Canvas();
+    if (images.BackBuffer.Width() == 0) return;  // made black when first needed
+    TCanvas& canvas = BackBufferCanvas(images);
     canvas.Brush.Color = clBlack;
     canvas.FillRect({0, 0, BackBufferWidth, BackBufferHeight});
 }
@@ -155,15 +165,16 @@ TCellPictures ShownPictures(const game::GameState& state) {
     return cells;
 }
 
-void ComposePlayfield(const game::GameState& state, TImages& images) { Compose(ShownPictures(state), images); }
+void ComposePlayfield(const game::GameState& state, TImages& images) {
+    Compose(ShownPictures(state), images, BackBufferCanvas(images));
+}
 
 void DrawScreen(const game::GameState& state, TImages& images, TScreen& screen) {
     const TCellPictures cells = ShownPictures(state);
-    Compose(cells, images);
     if (state.FullScreen)
-        DrawFullScreen(state, images, screen);
+        DrawFullScreen(state, cells, images, screen);
     else
-        DrawWindowed(state, images, screen);
+        DrawWindowed(state, cells, images, screen);
     InvalidateChanges(state, cells, images.Drawn, screen);
 }
 

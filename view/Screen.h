@@ -1,6 +1,6 @@
-// Composing the screen: the playfield into the back buffer, then the back
-// buffer and the side panel (title, credit, score) onto the window, in the
-// windowed or the full-screen layout.
+// Composing the screen: the playfield and the side panel (title, credit,
+// score) onto the window, in the windowed layout or the full-screen one,
+// where the playfield is composed into the back buffer and stretched.
 #pragma once
 
 #include <array>
@@ -32,8 +32,9 @@ struct TDrawnScreen {
     std::string Score;
 };
 
-// The images the screen is drawn from: the composed playfield and the eight
-// pictures, loaded by name; and what the window was last drawn with.
+// The images the screen is drawn from: the playfield composed for the
+// full-screen stretch and the eight pictures, loaded by name; and what the
+// window was last drawn with.
 struct TImages {
     platform::TBitmap BackBuffer;
     std::array<platform::TBitmap, game::PictureCount> Pictures;
@@ -73,10 +74,11 @@ struct TFullScreenSplit {
 };
 TFullScreenSplit FullScreenSplit(int monitorWidth);
 
-// Size the back buffer 640 × 480 and fill it black.
+// Fill the back buffer black, if it is made yet (the first full-screen
+// draw makes it, 640 × 480).
 void ClearBackBuffer(TImages& images);
 // Every cell's shown picture (or black) into the back buffer, each pixel
-// written once.
+// written once; the buffer is made if it was not.
 void ComposePlayfield(const game::GameState& state, TImages& images);
 // The whole screen: compose, place the window for the layout, draw, and
 // tell the screen which areas differ from the last draw (all of it after a

@@ -166,6 +166,10 @@ TEST_F(Screen, WindowedLayoutPlacesTheWindowTheFieldAndThePanel) {
     ASSERT_EQ(screen.Bounds.size(), 2u) << "placed at every draw";
     EXPECT_EQ(screen.Bounds.back(), (TRect{100, 100, 900, 618}));
     EXPECT_EQ(screen.Borders.back(), TBorderStyle::bsDialog);
+    // The field is the composed playfield, pixel for pixel, and drawing it
+    // windowed never needed a back buffer.
+    EXPECT_EQ(images.BackBuffer.Width(), 0);
+    view::ComposePlayfield(state, images);
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 5)
             ASSERT_EQ(PixelAt(screen.Surface, x, y), PixelAt(images.BackBuffer, x, y));
