@@ -14,7 +14,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
     const int presses = argc > 2 ? std::atoi(argv[2]) : 200;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, presents, IN_MODIFY) < 0) return 1;
     const KeyCode down = XKeysymToKeycode(display, XK_Down);
     const char* keys = std::getenv("KEYS_OUT");
     const char* game = std::getenv("GAME_PID");
@@ -118,16 +123,22 @@ int main(int argc, char** argv) {
         const std::int64_t t0 = Now();
         XTestFakeKeyEvent(display, down, True, CurrentTime);
         XFlush(display);
+        // Sleep until the probe appends a present (2 s at most): polling the
+        // file would take a core from the game or the X server on a
+        // two-core machine, and the time is the probe's own anyway.
         std::int64_t shown = 0;
-        for (int wait = 0; wait < 20000; ++wait) {  // 2 s at most
+        while (Now() - t0 < 2000000000) {
             const TPresent last = LastPresent(presents);
             if (last.End > t0) {
                 shown = last.End;
                 took.push_back(double(last.Took) / 1e6);
                 break;
             }
-            const timespec t{0, 100000};
-            nanosleep(&t, nullptr);
+            pollfd appended{watch, POLLIN, 0};
+            if (poll(&appended, 1, 100) > 0) {
+                char events[4096];
+                (void)!read(watch, events, sizeof events);
+            }
         }
         XTestFakeKeyEvent(display, down, False, CurrentTime);
         XFlush(display);
