@@ -27,14 +27,17 @@ wait_for "[ \"\$(frame_geometry)\" = '$windowed' ]" 10 || fail "first screen: fr
 # sample NAME COUNT: keys, a tick, then the game frozen while the screen has
 # time to catch up, and the screen against the window.
 sample() {
-  local name=$1 cx cy cw ch differ movers unknown
-  for i in $(seq "$2"); do
+  local name=$1 cx cy cw ch differ movers unknown i=0
+  while [ $i -lt "$2" ]; do
     close_box
     focus_game
     xdotool key --delay 30 Left Left Up Right Right Down
     sleep 0.3
     kill -STOP "$GAME_PID"
     sleep 0.3  # a compositor paints on its own clock
+    # A box (the creature was caught) covers part of the window: not a sample.
+    if [ -n "$(box_window)" ]; then kill -CONT "$GAME_PID"; continue; fi
+    i=$((i + 1))
     read -r cx cy cw ch < <(client_geometry)
     import -window root -crop "${cw}x${ch}+$cx+$cy" +repage "$tmp/screen.png"
     import -window "$GAME_WID" "$tmp/window.png"
