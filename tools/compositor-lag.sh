@@ -8,9 +8,10 @@
 # merely late has caught up by then, one that lost the damage has not.
 #   POMURU=build/app/pomuru READSCREEN=build/tests/e2e/readscreen \
 #     tests/with-display --wm mutter tools/compositor-lag.sh
-# Exits 1 at the first mismatch. Under mutter 43 on Xvfb it does in about a
-# third of the runs, with the whole window sent at every present: the
-# screen keeps the frame before the last one for good while nothing is put.
+# Exits 1 at the first mismatch. mutter 43 on Xvfb misses a put that lands
+# while it paints (tools/partial-put-ghost.c shows how): the game sends each
+# present's areas again with the next, and once more a little later, so
+# that what mutter missed is shown all the same.
 set -euo pipefail
 . "$(dirname "$0")/../tests/e2e/lib.sh"
 tmp=$(mktemp -d)
