@@ -55,6 +55,8 @@ sample() {
     convert "$tmp/screen.png" -crop 640x480+0+0 +repage ppm:- | "$READSCREEN" >"$tmp/field"
     movers=$(grep -cE '^(creature|mantis) ' "$tmp/field" || true)
     unknown=$(head -n 15 "$tmp/field" | tr -cd '?' | wc -c)
+    # The screen shows the window's picture: one mover is the creature caught.
+    [ "$movers" = 1 ] && [ "$unknown" = 0 ] && { i=$((i - 1)); continue; }
     [ "$movers" = 2 ] && [ "$unknown" = 0 ] || { cat "$tmp/field"; fail "$name $i: $movers movers and $unknown unknown cells on the screen"; }
   done
   echo "[${SECONDS}s] $wm, $name: the screen shows the window's picture ($2 samples)"
