@@ -202,7 +202,8 @@ void TApplication::ProcessOneEvent() {
     SDL_Event event;
     bool got;
     std::optional<std::uint64_t> due = timer.DueAt();
-    if (const auto wake = ControllerWakeAt()) due = due ? std::min(*due, *wake) : *wake;
+    for (const auto wake : {ControllerWakeAt(), mainForm_->PresentAgainAt()})
+        if (wake) due = due ? std::min(*due, *wake) : *wake;
     if (due) {
         const std::uint64_t now = SDL_GetTicks64();
         const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;
@@ -213,6 +214,7 @@ void TApplication::ProcessOneEvent() {
     if (got) Dispatch(event, true);
     if (!terminated_ && TakeControllerRepeat(mainForm_->WindowId(), event)) Dispatch(event, true);
     if (!terminated_) timer.Service();
+    if (!terminated_) mainForm_->PresentAgainIfDue();
 }
 
 void TApplication::Dispatch(const SDL_Event& event, bool input) {

@@ -228,18 +228,23 @@ void TForm::Invalidate(const TRect& rect) {
 // Only the changed areas go to the X server: a tick that moves the two
 // movers sends four cells instead of the whole window. A compositing
 // manager shows the window from its own copy, kept up to date from the
-// damage our puts report. mutter loses some of that damage: the X server
-// holds the right picture, the screen keeps an older one until the next
-// put over it, and with only the changed cells sent that can be for good
-// (tools/compositor-lag.sh shows it). So under a compositor the window
-// always goes whole. Whether one runs is asked again only when the
-// placement is (a new window manager reframes the window).
+// damage our puts report. mutter can miss a put that lands while it paints:
+// it reads the window for a paint on one X connection, and clears the
+// window's damage (kept as one bounding box) on another, with the request
+// going out after that read; a put inside the box in between reports
+// nothing and is cleared unseen (tools/partial-put-ghost.c shows it). So
+// under a compositor each present sends the previous present's areas again,
+// and one that was missed is shown by the next, as a whole-window present
+// would be, at a fraction of the cost; the last one goes once more a little
+// later. Whether a compositor runs is asked again only when the placement
+// is (a new window manager reframes the window).
 void TForm::Present() {
     ResizeCanvas();  // a resize SDL has seen but we have not handled yet
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!compositorKnown_) composited_ = CompositorRunning(window_);
         compositorKnown_ = true;
-        const bool all = showAll_ || invalid_.empty() || composited_;
+        const bool whole = showAll_ || invalid_.empty();
+        const bool all = whole || (composited_ && sentAll_);
         if (scale_ > 1) {
             if (all) EnlargePixels(*small_, *screen_, {0, 0, small_->w, small_->h}, scale_);
             else
@@ -250,22 +255,41 @@ void TForm::Present() {
             if (!target) Fail("cannot get the window surface");
             SDL_BlitSurface(canvasSurface_, nullptr, target, nullptr);
         }
-        std::vector<SDL_Rect> rects;
+        std::vector<TRect> areas;
         if (!all) {
-            rects.reserve(invalid_.size());
-            const int s = scale_;
-            for (const TRect& r : invalid_) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
+            areas = invalid_;
+            if (composited_)
+                for (const TRect& r : sent_)
+                    if (std::find(areas.begin(), areas.end(), r) == areas.end()) areas.push_back(r);
         }
+        std::vector<SDL_Rect> rects;
+        rects.reserve(areas.size());
+        const int s = scale_;
+        for (const TRect& r : areas) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
         const int result = all ? SDL_UpdateWindowSurface(window_)
                                : SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
         if (result == 0) {
+            sentAll_ = whole;
+            sent_ = whole ? std::vector<TRect>{} : std::move(invalid_);
             showAll_ = false;
             invalid_.clear();
+            // Longer than a compositor takes to paint after a put: a frame
+            // at 60 Hz and the paint itself.
+            if (composited_) againAt_ = SDL_GetTicks64() + 100;
+            else againAt_.reset();
             return;
         }
         // Resizes that ended at the size we have: SDL dropped its surface all the same.
         FetchScreen(scale_ == 1 ? canvas_.Target() : nullptr);
     }
+}
+
+void TForm::PresentAgainIfDue() {
+    if (!againAt_ || SDL_GetTicks64() < *againAt_) return;
+    if (sentAll_) showAll_ = true;
+    else invalid_.insert(invalid_.end(), sent_.begin(), sent_.end());
+    Present();
+    againAt_.reset();  // once
 }
 
 // SDL tells a Wayland compositor that a window is of fixed size only at its

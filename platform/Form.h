@@ -93,6 +93,11 @@ public:
     // the last present, if any were and the window holds the rest already;
     // otherwise all of it (after the window was shown, exposed or resized).
     void Present();
+    // Under a compositor, when the last present is to be sent once more,
+    // with nothing presented since: the compositor may have missed it, and
+    // no later present shows it again. The message loop waits for it.
+    std::optional<std::uint64_t> PresentAgainAt() const { return againAt_; }
+    void PresentAgainIfDue();
 
     // The form's timer; the message loop services it.
     TTimer Timer1;
@@ -123,6 +128,11 @@ private:
     TCanvas canvas_;
     std::vector<TRect> invalid_;  // clipped to the canvas, none empty
     bool showAll_ = true;         // the window may hold anything: send it all
+    // What the last present sent (the whole window, or these areas): under a
+    // compositor the next present sends it again.
+    bool sentAll_ = false;
+    std::vector<TRect> sent_;
+    std::optional<std::uint64_t> againAt_;
     TBorderStyle borderStyle_;
     std::optional<TRect> bounds_;  // the outer frame last asked for, in screen pixels
     // Where the window was found, and SDL's record of it then. SDL keeps its

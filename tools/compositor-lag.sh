@@ -8,9 +8,10 @@
 # merely late has caught up by then, one that lost the damage has not.
 #   POMURU=build/app/pomuru READSCREEN=build/tests/e2e/readscreen \
 #     tests/with-display --wm mutter tools/compositor-lag.sh
-# Exits 1 at the first mismatch. Under mutter 43 on Xvfb it does in about a
-# third of the runs, with the whole window sent at every present: the
-# screen keeps the frame before the last one for good while nothing is put.
+# Exits 1 at the first mismatch. mutter 43 on Xvfb misses a put that lands
+# while it paints (tools/partial-put-ghost.c shows how): the game sends each
+# present's areas again with the next, and once more a little later, so
+# that what mutter missed is shown all the same.
 set -euo pipefail
 . "$(dirname "$0")/../tests/e2e/lib.sh"
 tmp=$(mktemp -d)
@@ -27,14 +28,17 @@ wait_for "[ \"\$(frame_geometry)\" = '$windowed' ]" 10 || fail "first screen: fr
 # sample NAME COUNT: keys, a tick, then the game frozen while the screen has
 # time to catch up, and the screen against the window.
 sample() {
-  local name=$1 cx cy cw ch differ movers unknown
-  for i in $(seq "$2"); do
+  local name=$1 cx cy cw ch differ movers unknown i=0
+  while [ $i -lt "$2" ]; do
     close_box
     focus_game
     xdotool key --delay 30 Left Left Up Right Right Down
     sleep 0.3
     kill -STOP "$GAME_PID"
     sleep 0.3  # a compositor paints on its own clock
+    # A box (the creature was caught) covers part of the window: not a sample.
+    if [ -n "$(box_window)" ]; then kill -CONT "$GAME_PID"; continue; fi
+    i=$((i + 1))
     read -r cx cy cw ch < <(client_geometry)
     import -window root -crop "${cw}x${ch}+$cx+$cy" +repage "$tmp/screen.png"
     import -window "$GAME_WID" "$tmp/window.png"
@@ -51,6 +55,8 @@ sample() {
     convert "$tmp/screen.png" -crop 640x480+0+0 +repage ppm:- | "$READSCREEN" >"$tmp/field"
     movers=$(grep -cE '^(creature|mantis) ' "$tmp/field" || true)
     unknown=$(head -n 15 "$tmp/field" | tr -cd '?' | wc -c)
+    # The screen shows the window's picture: one mover is the creature caught.
+    [ "$movers" = 1 ] && [ "$unknown" = 0 ] && { i=$((i - 1)); continue; }
     [ "$movers" = 2 ] && [ "$unknown" = 0 ] || { cat "$tmp/field"; fail "$name $i: $movers movers and $unknown unknown cells on the screen"; }
   done
   echo "[${SECONDS}s] $wm, $name: the screen shows the window's picture ($2 samples)"

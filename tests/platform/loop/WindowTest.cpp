@@ -334,6 +334,55 @@ TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x00FF00u) << "after a size change it all goes";
 }
 
+// Under a compositing manager a present sends the previous present's areas
+// again (a compositor that missed them sees them now): the whole window
+// once more after a whole-window present, then the cells of the one before,
+// not the whole window; and the last present's own areas once more a little
+// later. Without one, a present sends only its own areas, once. A second connection owning the
+// compositor's selection stands in for one.
+TEST_F(MainWindow, UnderACompositorAPresentSendsThePreviousAreasAgain) {
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "composited" : "no compositor");
+        Display* compositor = XOpenDisplay(nullptr);
+        ASSERT_NE(compositor, nullptr);
+        if (composited) {
+            const Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+            XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
+            XSync(compositor, False);
+        }
+        form->SetBounds(composited ? 100 : 120, 100, 800, 518);  // a new placement: the compositor asked again
+        Drain();
+        TCanvas& canvas = form->Canvas();
+        const auto fill = [&](TColor c) {
+            canvas.Brush.Color = c;
+            canvas.FillRect({0, 0, 800, 480});
+        };
+        fill(0xFF0000);
+        form->Present();  // nothing invalidated: all of it
+        fill(0x0000FF);
+        form->Invalidate({10, 20, 30, 40});
+        form->Present();
+        fill(0x00FF00);
+        form->Invalidate({600, 300, 620, 320});
+        form->Present();
+        EXPECT_EQ(ServerPixel(form->Window(), 610, 310), 0x00FF00u);
+        EXPECT_EQ(ServerPixel(form->Window(), 15, 25), composited ? 0x00FF00u : 0x0000FFu);
+        EXPECT_EQ(ServerPixel(form->Window(), 400, 240), composited ? 0x0000FFu : 0xFF0000u);
+
+        fill(0xFFFF00);  // drawn, not invalidated: only a present sent again shows it
+        ASSERT_EQ(form->PresentAgainAt().has_value(), composited);
+        if (composited) {
+            const std::uint64_t due = *form->PresentAgainAt();
+            while (SDL_GetTicks64() < due) SDL_Delay(5);
+            form->PresentAgainIfDue();
+            EXPECT_EQ(ServerPixel(form->Window(), 610, 310), 0xFFFF00u);
+            EXPECT_EQ(ServerPixel(form->Window(), 15, 25), 0x00FF00u) << "only the last present's own areas";
+            EXPECT_FALSE(form->PresentAgainAt()) << "once";
+        }
+        XCloseDisplay(compositor);
+    }
+}
+
 TEST_F(MainWindow, ExposeRunsFormPaint) {
     const int before = form->Paints;
     PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
