@@ -193,6 +193,11 @@ protected:
         event.window.event = what;
         SDL_PushEvent(&event);
     }
+    // The canvas's 800 × 480 in one colour, nothing invalidated.
+    void Fill(TColor c) const {
+        form->Canvas().Brush.Color = c;
+        form->Canvas().FillRect({0, 0, 800, 480});
+    }
     TPoint Position() const {
         TPoint p;
         SDL_GetWindowPosition(form->Window(), &p.X, &p.Y);
@@ -303,16 +308,11 @@ std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
 // Only what was invalidated goes to the X server; after an expose or a
 // resize the whole canvas does, whatever was invalidated.
 TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
-    TCanvas& canvas = form->Canvas();
-    const auto fill = [&](TColor c) {
-        canvas.Brush.Color = c;
-        canvas.FillRect({0, 0, 800, 480});
-    };
-    fill(0xFF0000);
+    Fill(0xFF0000);
     form->Present();  // nothing invalidated: all of it
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0xFF0000u);
 
-    fill(0x0000FF);
+    Fill(0x0000FF);
     form->Invalidate({10, 20, 30, 40});
     form->Invalidate({-5, 470, 3, 600});  // clipped to the canvas
     form->Present();
@@ -326,8 +326,7 @@ TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
     Drain();
     EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x0000FFu) << "an expose sends it all";
 
-    canvas.Brush.Color = 0x00FF00;
-    canvas.FillRect({0, 0, 800, 480});
+    Fill(0x00FF00);
     form->Invalidate({10, 20, 30, 40});  // pending when the size change comes
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     Drain();
@@ -338,8 +337,8 @@ TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
 // again (a compositor that missed them sees them now): the whole window
 // once more after a whole-window present, then the cells of the one before,
 // not the whole window; and the last present's own areas once more a little
-// later. Without one, a present sends only its own areas, once. A second connection owning the
-// compositor's selection stands in for one.
+// later. Without one, a present sends only its own areas, once. A second
+// connection owning the compositor's selection stands in for one.
 TEST_F(MainWindow, UnderACompositorAPresentSendsThePreviousAreasAgain) {
     for (const bool composited : {false, true}) {
         SCOPED_TRACE(composited ? "composited" : "no compositor");
@@ -352,24 +351,19 @@ TEST_F(MainWindow, UnderACompositorAPresentSendsThePreviousAreasAgain) {
         }
         form->SetBounds(composited ? 100 : 120, 100, 800, 518);  // a new placement: the compositor asked again
         Drain();
-        TCanvas& canvas = form->Canvas();
-        const auto fill = [&](TColor c) {
-            canvas.Brush.Color = c;
-            canvas.FillRect({0, 0, 800, 480});
-        };
-        fill(0xFF0000);
+        Fill(0xFF0000);
         form->Present();  // nothing invalidated: all of it
-        fill(0x0000FF);
+        Fill(0x0000FF);
         form->Invalidate({10, 20, 30, 40});
         form->Present();
-        fill(0x00FF00);
+        Fill(0x00FF00);
         form->Invalidate({600, 300, 620, 320});
         form->Present();
         EXPECT_EQ(ServerPixel(form->Window(), 610, 310), 0x00FF00u);
         EXPECT_EQ(ServerPixel(form->Window(), 15, 25), composited ? 0x00FF00u : 0x0000FFu);
         EXPECT_EQ(ServerPixel(form->Window(), 400, 240), composited ? 0x0000FFu : 0xFF0000u);
 
-        fill(0xFFFF00);  // drawn, not invalidated: only a present sent again shows it
+        Fill(0xFFFF00);  // drawn, not invalidated: only a present sent again shows it
         ASSERT_EQ(form->PresentAgainAt().has_value(), composited);
         if (composited) {
             const std::uint64_t due = *form->PresentAgainAt();
