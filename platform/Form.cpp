@@ -146,6 +146,19 @@ TFormDesign Enlarged(TFormDesign design, int scale) {
     return design;
 }
 
+// Adds `area` to `areas`, joined to one of the same rows that it overlaps
+// or touches: a mover's cells of this present and the last are then one
+// put, not two.
+void AddArea(std::vector<TRect>& areas, const TRect& area) {
+    for (TRect& a : areas)
+        if (a.Top == area.Top && a.Bottom == area.Bottom && area.Left <= a.Right && a.Left <= area.Right) {
+            a.Left = std::min(a.Left, area.Left);
+            a.Right = std::max(a.Right, area.Right);
+            return;
+        }
+    areas.push_back(area);
+}
+
 }  // namespace
 
 TForm::TForm(const TFormDesign& design)
@@ -259,8 +272,7 @@ void TForm::Present() {
         if (!all) {
             areas = invalid_;
             if (composited_)
-                for (const TRect& r : sent_)
-                    if (std::find(areas.begin(), areas.end(), r) == areas.end()) areas.push_back(r);
+                for (const TRect& r : sent_) AddArea(areas, r);
         }
         std::vector<SDL_Rect> rects;
         rects.reserve(areas.size());

@@ -133,7 +133,16 @@ close_cleanly() {
 # A shell condition that tells the box is up may be given instead of looking
 # for its X window.
 bring_up_box() {
-  ( while :; do xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)) $(printf 'Left %.0s' $(seq 18)); done ) &
+  # Across the field and back, resting at each end long enough for the
+  # mantis to walk the width of a floor. It steps towards the creature's
+  # column each tick; against a creature that never stopped it could swing
+  # to and fro over one floor's blocks for the whole 90 s (four desktop
+  # tests failed so, the creature a floor below it), where one that waits
+  # at an end draws it on to the holes on that side.
+  ( while :; do
+      xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)); sleep 10
+      xdotool key --delay 40 $(printf 'Left %.0s' $(seq 18)); sleep 10
+    done ) &
   local sweep=$! up='[ -n "$(box_window)" ]'
   wait_for "${1:-$up}" 90 || {
     kill "$sweep"
