@@ -49,14 +49,18 @@ int StretchSourceIndex(int targetIndex, int source, int target) {
 
 TSize TCanvas::Size() const { return target_ ? TSize{target_->w, target_->h} : TSize{}; }
 
+TRect TCanvas::Visible(const TRect& rect, const SDL_Surface& target) const {
+    return {std::max({rect.Left, ClipRect.Left, 0}), std::max({rect.Top, ClipRect.Top, 0}),
+            std::min({rect.Right, ClipRect.Right, target.w}), std::min({rect.Bottom, ClipRect.Bottom, target.h})};
+}
+
 // Plain stores, not SDL_FillRect: its streaming stores push the lines out of
 // the cache, and the tiles drawn over the fill next then miss on every row
 // (measured 6-8× slower for the whole compose).
 void TCanvas::FillRect(const TRect& rect) {
     SDL_Surface* target = Checked(target_);
     if (!target) return;
-    const int x0 = std::max(rect.Left, 0), x1 = std::min(rect.Right, target->w);
-    const int y0 = std::max(rect.Top, 0), y1 = std::min(rect.Bottom, target->h);
+    const auto [x0, y0, x1, y1] = Visible(rect, *target);
     if (x0 >= x1 || y0 >= y1) return;
     const std::uint32_t pixel = Brush.Color & 0xFFFFFF;
     for (int y = y0; y < y1; ++y) FillPixels(Row(*target, y) + x0, x1 - x0, pixel);
@@ -68,8 +72,7 @@ void TCanvas::FillRect(const TRect& rect) {
 void TCanvas::Copy(int x, int y, const SDL_Surface& source) {
     SDL_Surface* target = Checked(target_);
     if (!target) return;
-    const int x0 = std::max(x, 0), x1 = std::min(x + source.w, target->w);
-    const int y0 = std::max(y, 0), y1 = std::min(y + source.h, target->h);
+    const auto [x0, y0, x1, y1] = Visible({x, y, x + source.w, y + source.h}, *target);
     if (x0 >= x1 || y0 >= y1) return;
     const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
     for (int row = y0; row < y1; ++row) {
@@ -89,7 +92,8 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
         const SDL_Surface* s = tile ? tile->Surface() : nullptr;
         return !s || (s->w == size && s->h == size && s->pitch == size * 4);
     };
-    if (columns * size > target->w || rows * size > target->h ||
+    const TRect grid{0, 0, columns * size, rows * size};
+    if (Visible(grid, *target) != grid ||
         !std::all_of(tiles.begin(), tiles.begin() + columns * rows, square)) {
         for (int x = 0; x < columns; ++x)
             for (int y = 0; y < rows; ++y) {
@@ -128,8 +132,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
     SDL_Surface* target = Checked(target_);
     const SDL_Surface* source = image.Surface();
     if (!target || !source || rect.Width() <= 0 || rect.Height() <= 0) return;
-    const int x0 = std::max(rect.Left, 0), x1 = std::min(rect.Right, target->w);
-    const int y0 = std::max(rect.Top, 0), y1 = std::min(rect.Bottom, target->h);
+    const auto [x0, y0, x1, y1] = Visible(rect, *target);
     if (x0 >= x1 || y0 >= y1) return;
     stretch_.Reset(source->w, rect.Width());
     const int width = x1 - x0;

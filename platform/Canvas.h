@@ -2,6 +2,7 @@
 // stretched, and text on a solid box of the brush colour.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -43,8 +44,12 @@ public:
 
     TBrush Brush;
     TFont Font;
+    // Every drawing below changes only the pixels inside this rectangle; by
+    // default it holds all of any target.
+    static constexpr TRect Unclipped{0, 0, INT_MAX, INT_MAX};
+    TRect ClipRect = Unclipped;
 
-    // Fill with the brush colour; clipped to the target.
+    // Fill with the brush colour; clipped.
     void FillRect(const TRect& rect);
     // Copy an image unscaled with its top-left corner at (x, y); clipped.
     void Draw(int x, int y, const TBitmap& image);
@@ -64,6 +69,8 @@ public:
 
 private:
     void Copy(int x, int y, const SDL_Surface& source);
+    // What may be drawn of `rect`: its part inside the target and the clip.
+    TRect Visible(const TRect& rect, const SDL_Surface& target) const;
 
     SDL_Surface* target_;
     std::uint64_t targetsSet_ = 0;

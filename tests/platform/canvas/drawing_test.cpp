@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "platform/Bitmap.h"
 
@@ -253,6 +254,46 @@ TEST(Canvas, StretchDrawTakesTheSourcePixelTheFormulaNames) {
                          StretchSourceIndex(y - c.rect.Top, c.sourceH, c.rect.Height()));
         });
     }
+}
+
+// Each drawing under a clip: inside it, what the same drawing gives
+// unclipped; outside it, the target as it was. The stretch is drawn in bands
+// as the full screen draws it, so a band must also begin on a repeated row.
+TEST(Canvas, EveryDrawingChangesOnlyThePixelsInsideTheClip) {
+    TBitmap image, tile;
+    Pattern(image, 5, 4);
+    Pattern(tile, 4, 4);
+    const TBitmap* tiles[] = {&tile, nullptr, &tile, &tile};  // 2 × 2, a gap at (0, 1)
+    const std::pair<const char*, std::function<void(TCanvas&)>> drawings[] = {
+        {"FillRect", [](TCanvas& c) { c.FillRect({1, 1, 15, 11}); }},
+        {"Draw", [&](TCanvas& c) { c.Draw(3, 2, image); }},
+        {"DrawTiles", [&](TCanvas& c) { c.DrawTiles(2, 2, 4, tiles); }},
+        {"StretchDraw", [&](TCanvas& c) { c.StretchDraw({1, 0, 15, 12}, image); }},
+    };
+    const TRect clips[] = {{2, 1, 9, 4}, {-5, 3, 30, 7}, {0, 0, 16, 12}, {6, 6, 6, 9}, {20, 0, 30, 5}};
+    for (const auto& [name, draw] : drawings)
+        for (const TRect& clip : clips) {
+            SCOPED_TRACE(testing::Message() << name << " clipped to " << clip.Left << "," << clip.Top << ","
+                                            << clip.Right << "," << clip.Bottom);
+            TBitmap whole, clipped;
+            Filled(whole, 16, 12, Marker);
+            Filled(clipped, 16, 12, Marker);
+            whole.Canvas().Brush.Color = clipped.Canvas().Brush.Color = 0xFF8000;
+            draw(whole.Canvas());
+            clipped.Canvas().ClipRect = clip;
+            draw(clipped.Canvas());
+            ExpectPixels(clipped, [&](int x, int y) { return Inside(x, y, clip) ? Pixel(whole, x, y) : Marker; });
+        }
+    // Bands of 2 rows over a stretch of 4 rows onto 12: rows repeat in threes.
+    TBitmap whole, banded;
+    Filled(whole, 16, 12, Marker);
+    Filled(banded, 16, 12, Marker);
+    whole.Canvas().StretchDraw({1, 0, 15, 12}, image);
+    for (int top = 0; top < 12; top += 2) {
+        banded.Canvas().ClipRect = {0, top, 16, top + 2};
+        banded.Canvas().StretchDraw({1, 0, 15, 12}, image);
+    }
+    ExpectPixels(banded, [&](int x, int y) { return Pixel(whole, x, y); });
 }
 
 TEST(Canvas, RefusesATargetInAnotherFormat) {
