@@ -50,12 +50,15 @@ if [ "${1:-}" = _run ]; then
   # the shell.
   cpu_ns() { local p; for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{s += $1} END {printf "%.0f\n", s}'; }
   servers=$( [ -n "${SERVER_PGID:-}" ] && pgrep -g "$SERVER_PGID" | tr '\n' ' ' || true)
+  # A catch ends the idle: its tones are no idle work, so the figure stops
+  # at the last look before the first of them was handed over.
+  tones() { grep -c '^T ' "$log" || true; }
   sleep 0.5
-  g0=$(cpu_ns "$GAME_PID") s0=$(cpu_ns $servers) t0=$EPOCHREALTIME box=no
+  g0=$(cpu_ns "$GAME_PID") s0=$(cpu_ns $servers) t0=$EPOCHREALTIME box=no tones0=$(tones)
   g1=$g0 s1=$s0 t1=$t0
   for _ in $(seq "$idle"); do
     sleep 0.5
-    [ -n "$(box_window)" ] && { box=yes; break; }
+    { [ "$(tones)" != "$tones0" ] || [ -n "$(box_window)" ]; } && { box=yes; break; }
     g1=$(cpu_ns "$GAME_PID") s1=$(cpu_ns $servers) t1=$EPOCHREALTIME
   done
   echo "$(stalls | head -n 10 | tr '\n' ' ')| $(( (g1 - g0) / 1000000 )) $(( (s1 - s0) / 1000000 ))" \
@@ -105,7 +108,7 @@ measure() {
   tp=$(awk -v a="$gp" -v b="$sp" 'BEGIN {printf "%.2f", a + b}')
   echo "   idle after the last climb, ${span} s: game $gp % of a core (goal <= 0.3) $(verdict "$gp" 0.3)," \
     "server $sp %, together $tp % (goal <= 1) $(verdict "$tp" 1)"
-  [ "$box" = yes ] && echo "   (the mantis caught the creature: idle measured up to its box)"
+  [ "$box" = yes ] && echo "   (the mantis caught the creature: idle measured up to its tones)"
   [ -s "$tmp/err" ] && echo "   stderr: $(head -c 300 "$tmp/err")"
   return 0
 }
