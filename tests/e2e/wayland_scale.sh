@@ -45,8 +45,12 @@ xdotool key alt+Return
 wait_for 'shoot "$tmp/now.png"; [ "$(playfield_box "$tmp/now.png")" = "$(( (W / 2 * 4 + 2) / 5 * 2 )) $H 0 0" ]' 10 ||
   fail "full screen: the playfield is at $(playfield_box "$tmp/now.png")"
 cp "$tmp/now.png" "$shots/weston-2x-full.png"
-# (but for the corner where weston draws what shows of its pointer)
-expect_blocks "$tmp/now.png" 0 0 $((W - 8)) $((H - 8)) "full screen"
+# But for the corners where weston may draw its pointer: the bottom right,
+# where the move above put it, or the top left, where weston leaves it when
+# that move came before it took the X server's pointer events (seen on a
+# fast machine in most runs; no later move then reached it either).
+expect_blocks "$tmp/now.png" 0 64 $((W - 8)) $((H - 8 - 64)) "full screen"
+expect_blocks "$tmp/now.png" 64 0 $((W - 8 - 64)) 64 "full screen, its top rows"
 echo "[${SECONDS}s] weston at 2: full screen, the playfield $(playfield_box "$tmp/now.png"), 2 × 2 blocks"
 
 xdotool key alt+Return
