@@ -7,8 +7,6 @@
 // The game in progress, for the whole run.
 static game::GameState Game;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 platform::TFormDesign Design() {
@@ -25,12 +23,7 @@ platform::TFormDesign Design() {
 
 }  // namespace
 
-TForm1::TForm1() : TForm(Design()) {
-    Form1 = this;
-    Timer1.SetInterval(game::StartTickInterval);
-    Timer1.SetEnabled(true);
-    Timer1.OnTimer = [this] { Timer1Timer(); };
-}
+TForm1::TForm1() : TForm(Design()) { Timer1.OnTimer = [this] { Timer1Timer(); }; }
 
 void TForm1::FormCreate() {
     Images = std::make_unique<view::TImages>();
@@ -41,7 +34,7 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() { Images.reset(); }
 
-void TForm1::FormKeyDown(std::uint16_t& Key, platform::TShiftState Shift) {
+void TForm1::FormKeyDown(std::uint16_t& Key, keys::TShiftState Shift) {
     game::FormKeyDown(Game, *this, Key, Shift);
 }
 
@@ -52,11 +45,9 @@ void TForm1::Timer1Timer() { game::Timer1Timer(Game, *this); }
 void TForm1::NewStage() { game::NewStage(Game, *this); }
 
 void TForm1::DrawScreen() {
-    view::DrawScreen(Game, *Images, *this);
+    view::DrawScreen(Game, *Images, Screen);
     Present();
 }
-
-void TForm1::CheckGame() { game::CheckGame(Game, *this); }
 
 double TForm1::Random() { return Generator.Next(); }
 void TForm1::Randomize() { Generator.Randomize(); }
@@ -66,9 +57,3 @@ void TForm1::SetTimerEnabled(bool enabled) { Timer1.SetEnabled(enabled); }
 std::uint32_t TForm1::TickInterval() const { return Timer1.Interval(); }
 void TForm1::SetTickInterval(std::uint32_t ms) { Timer1.SetInterval(ms); }
 void TForm1::ClearBackBuffer() { view::ClearBackBuffer(*Images); }
-
-platform::TCanvas& TForm1::Canvas() { return TForm::Canvas(); }
-void TForm1::SetBounds(int left, int top, int width, int height) { TForm::SetBounds(left, top, width, height); }
-void TForm1::SetBorderStyle(platform::TBorderStyle style) { TForm::SetBorderStyle(style); }
-platform::TSize TForm1::MonitorSize() const { return TForm::MonitorSize(); }
-void TForm1::Invalidate(const platform::TRect& rect) { TForm::Invalidate(rect); }

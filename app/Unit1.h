@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/FormScreen.h"
+#include "core/Random.h"
+#include "core/Timer.h"
 #include "game/GameHost.h"
 #include "platform/Form.h"
-#include "platform/Random.h"
 #include "view/Screen.h"
 
-class TForm1 : public platform::TForm, private game::GameHost, private view::TScreen {
+class TForm1 : public platform::TForm, private game::GameHost {
 public:
     TForm1();
 
@@ -22,7 +24,9 @@ public:
 
     void NewStage();
     void DrawScreen() override;
-    void CheckGame();
+
+    // The window's timer, enabled from the start; FormCreate sets its interval.
+    platform::TTimer Timer1;
 
 private:
     // What the rules ask of the window.
@@ -35,15 +39,7 @@ private:
     void SetTickInterval(std::uint32_t ms) override;
     void ClearBackBuffer() override;
 
-    // What drawing the screen asks of the window.
-    platform::TCanvas& Canvas() override;
-    void SetBounds(int left, int top, int width, int height) override;
-    void SetBorderStyle(platform::TBorderStyle style) override;
-    platform::TSize MonitorSize() const override;
-    void Invalidate(const platform::TRect& rect) override;
-
+    TFormScreen Screen{*this};
     std::unique_ptr<view::TImages> Images;  // from FormCreate to FormDestroy
     platform::TRandom Generator;
 };
-
-extern TForm1* Form1;

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/RowStretch.h"
+#include "core/Stretch.h"
 
 namespace bench {
 

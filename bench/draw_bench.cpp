@@ -1,8 +1,5 @@
 // DrawScreen in both layouts onto a plain canvas, without the present, next
 // to a memcpy of the bytes each writes; and whether a redraw renders text.
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -14,7 +11,7 @@
 #include "FakeHost.h"
 #include "Ratio.h"
 #include "game/Rules.h"
-#include "platform/Font.h"
+#include "platform/Text.h"
 #include "view/Screen.h"
 
 namespace {
@@ -93,13 +90,8 @@ unsigned long RendersAfterScoreChange() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "draw_bench: %s\n", TTF_GetError());
-        return 1;
-    }
-    const std::string_view preferred[] = {"IPAPGothic"};
     const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
-    platform::SetFontFile(platform::ChooseFontFile(preferred, texts));
+    platform::StartText(texts);
 
     // Each redraw's baseline writes the bytes the redraw must write, row by
     // row from rows in the cache, as tiles and fills come from small
@@ -111,9 +103,9 @@ int main(int argc, char** argv) {
     const auto textRows = [](int canvasWidth, int left, std::initializer_list<std::pair<const char*, int>> sizes) {
         std::vector<Rows> rows;
         for (const auto& [text, points] : sizes) {
-            const SDL_Surface* s =
-                platform::RenderedText(text, platform::FontPixelHeight(points), platform::clWhite, platform::clBlack);
-            rows.push_back({std::min(s->w, canvasWidth - left), s->h, Source::CachedRow});
+            const platform::TSize s =
+                platform::RenderedText(text, platform::FontPixelHeight(points), platform::clWhite, platform::clBlack).Size();
+            rows.push_back({std::min(s.Width, canvasWidth - left), s.Height, Source::CachedRow});
         }
         return rows;
     };
@@ -148,7 +140,6 @@ int main(int argc, char** argv) {
     std::printf("  check: two redraws after a score change rendered %lu (the new score, once)\n",
                 RendersAfterScoreChange());
 
-    platform::ReleaseFonts();
-    TTF_Quit();
+    platform::StopText();
     return ok ? 0 : 1;
 }

@@ -1,14 +1,12 @@
 // The enlarging copy of the game's picture onto a screen at twice its
 // density, next to a row copy of the same screen bytes from a picture
 // already at the screen's size: the present's extra work at a desktop scale.
-#include <SDL.h>
-
 #include <cstring>
 #include <string>
 
 #include "Ratio.h"
-#include "platform/Bitmap.h"
-#include "platform/Enlarge.h"
+#include "core/Bitmap.h"
+#include "core/Enlarge.h"
 
 namespace {
 
@@ -18,14 +16,12 @@ void Enlarge(benchmark::State& state, int width, int height, int scale) {
     platform::TBitmap source, target;
     source.SetSize(width, height);
     target.SetSize(width * scale, height * scale);
-    SDL_Surface* in = source.Surface();
+    const platform::TPixels& in = source.Pixels();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(in->pixels) + y * in->pitch)[x] =
-                static_cast<std::uint32_t>(y * width + x);
+        for (int x = 0; x < width; ++x) in.Row(y)[x] = static_cast<std::uint32_t>(y * width + x);
     for (auto _ : state) {
-        platform::EnlargePixels(*in, *target.Surface(), {0, 0, width, height}, scale);
-        benchmark::DoNotOptimize(target.Surface()->pixels);
+        platform::EnlargePixels(in, target.Pixels(), {0, 0, width, height}, scale);
+        benchmark::DoNotOptimize(target.Pixels().Data);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(width) * height * scale * scale * 4);

@@ -15,18 +15,20 @@
 #include "FakeHost.h"
 #include "Ratio.h"
 #include "game/Rules.h"
+#include "app/FormScreen.h"
+#include "backends/linux/Loop.h"
+#include "backends/linux/Window.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "view/Screen.h"
 
 namespace {
 
-platform::TApplication* app = nullptr;
 
 void HandlePendingEvents() {
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) app->Dispatch(event, true);
+    while (SDL_PollEvent(&event)) platform::DispatchEvent(event, true);
 }
 
 platform::TFormDesign Design() {
@@ -35,7 +37,7 @@ platform::TFormDesign Design() {
     return design;
 }
 
-class BenchForm : public platform::TForm, private view::TScreen {
+class BenchForm : public platform::TForm {
 public:
     BenchForm() : TForm(Design()) {}
     void FormCreate() override {
@@ -49,7 +51,7 @@ public:
     void FormPaint() override { Redraw(); }
 
     void Redraw() {
-        view::DrawScreen(state_, images_, *this);
+        view::DrawScreen(state_, images_, screen_);
         Present();
     }
     // The movers one cell on, or back.
@@ -71,15 +73,11 @@ public:
 
 private:
     bool HasWidth(int width) {
-        const SDL_Surface* surface = SDL_GetWindowSurface(Window());
+        const SDL_Surface* surface = SDL_GetWindowSurface(platform::SdlWindow(*this));
         return surface && surface->w == width && TForm::Canvas().Size().Width == width;
     }
-    platform::TCanvas& Canvas() override { return TForm::Canvas(); }
-    void SetBounds(int left, int top, int width, int height) override { TForm::SetBounds(left, top, width, height); }
-    void SetBorderStyle(platform::TBorderStyle style) override { TForm::SetBorderStyle(style); }
-    platform::TSize MonitorSize() const override { return TForm::MonitorSize(); }
-    void Invalidate(const platform::TRect& rect) override { TForm::Invalidate(rect); }
 
+    TFormScreen screen_{*this};
     game::GameState state_;
     testing_support::FakeHost host_{state_, 2024};
     view::TImages images_;
@@ -109,7 +107,6 @@ int main(int argc, char** argv) {
     const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
     try {
         platform::TApplication application("pomuru");
-        app = &application;
         application.Initialize(texts);
         auto owned = std::make_unique<BenchForm>();
         form = owned.get();

@@ -18,6 +18,8 @@
 
 #include "FakeHost.h"
 #include "game/Rules.h"
+#include "app/FormScreen.h"
+#include "core/Timer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "view/Screen.h"
@@ -39,7 +41,7 @@ platform::TFormDesign Design() {
     return design;
 }
 
-class ProbeForm : public platform::TForm, private view::TScreen {
+class ProbeForm : public platform::TForm {
 public:
     ProbeForm(std::uint32_t interval, int ticks, bool redraw) : TForm(Design()), ticks_(ticks), redraw_(redraw) {
         Timer1.SetInterval(interval);
@@ -52,7 +54,7 @@ public:
         game::NewStage(state_, host_);
     }
     void FormPaint() override {
-        if (redraw_) view::DrawScreen(state_, images_, *this);
+        if (redraw_) view::DrawScreen(state_, images_, screen_);
     }
 
     std::vector<Clock::time_point> Times;
@@ -62,7 +64,7 @@ private:
     void Tick() {
         Times.push_back(Clock::now());
         if (redraw_) {
-            view::DrawScreen(state_, images_, *this);
+            view::DrawScreen(state_, images_, screen_);
             Present();
         }
         if (Times.size() == 1) CpuAtFirst = CpuSeconds();
@@ -72,12 +74,9 @@ private:
         }
     }
 
-    platform::TCanvas& Canvas() override { return TForm::Canvas(); }
-    void SetBounds(int left, int top, int width, int height) override { TForm::SetBounds(left, top, width, height); }
-    void SetBorderStyle(platform::TBorderStyle style) override { TForm::SetBorderStyle(style); }
-    platform::TSize MonitorSize() const override { return TForm::MonitorSize(); }
-    void Invalidate(const platform::TRect& rect) override { TForm::Invalidate(rect); }
 
+    platform::TTimer Timer1;
+    TFormScreen screen_{*this};
     int ticks_;
     bool redraw_;
     game::GameState state_;

@@ -142,15 +142,15 @@ void CheckGame(GameState& state, GameHost& host) {
         EndStage(state, host, CaptureTones, GameOverText, [&] { state.Score = 0; });
 }
 
-void FormKeyDown(GameState& state, GameHost& host, std::uint16_t& Key, platform::TShiftState Shift) {
-    if (Shift.Alt && Key == platform::VK_RETURN) {
+void FormKeyDown(GameState& state, GameHost& host, std::uint16_t& Key, keys::TShiftState Shift) {
+    if (Shift.Alt && Key == keys::Return) {
         state.FullScreen = !state.FullScreen;
         Key = 0;  // consumed
     }
     switch (Key) {
-        case platform::VK_LEFT: MoveLeft(state); break;
-        case platform::VK_RIGHT: MoveRight(state); break;
-        case platform::VK_UP: SpinOrClimb(state, host); break;
+        case keys::Left: MoveLeft(state); break;
+        case keys::Right: MoveRight(state); break;
+        case keys::Up: SpinOrClimb(state, host); break;
         default: break;
     }
     CheckGame(state, host);

@@ -8,7 +8,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameState.h"
-#include "platform/Keys.h"
+#include "keys/Keys.h"
 
 namespace game {
 
@@ -40,7 +40,7 @@ int CountFood(const GameState& state);
 // Entry points, each one event's whole work, in order.
 void NewStage(GameState& state, GameHost& host);
 void CheckGame(GameState& state, GameHost& host);
-void FormKeyDown(GameState& state, GameHost& host, std::uint16_t& Key, platform::TShiftState Shift);
+void FormKeyDown(GameState& state, GameHost& host, std::uint16_t& Key, keys::TShiftState Shift);
 void Timer1Timer(GameState& state, GameHost& host);
 
 // The sounds of the game, in hertz and milliseconds.

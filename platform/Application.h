@@ -1,5 +1,5 @@
-// The application object: starts SDL, owns the main form and runs the one
-// message loop until the main window is closed.
+// The application object: starts the backend, owns the main form and runs
+// the one message loop until the main window is closed.
 #pragma once
 
 #include <memory>
@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Types.h"
-
-union SDL_Event;
-
 namespace platform {
 
 class TForm;
 
-// A fault while starting up: no display, SDL or SDL_ttf failing, no face.
+// A fault while starting up: no display, the backend's video or text failing,
+// no face.
 class EPlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -24,8 +21,7 @@ public:
 
 class TApplication {
 public:
-    // argv0 gives the title: the program file's name without folder and
-    // extension, every letter after the first in lower case.
+    // argv0 gives the title (ApplicationTitle, core/Title.h).
     explicit TApplication(const char* argv0);
     ~TApplication();
     TApplication(const TApplication&) = delete;
@@ -38,15 +34,9 @@ public:
 
     const std::string& Title() const { return title_; }
 
-    // The desktop's scale for the run (see DesktopScale.h): chosen when the
-    // first window, the main form, asks with its client size at scale 1.
-    int Scale(TSize window);
-
     // The id of the program's desktop entry (its file name without
     // ".desktop"), by which the desktop matches the windows to the entry's
-    // name and icon: the Wayland app_id and the X11 WM_CLASS. Before
-    // Initialize; SDL_VIDEO_WAYLAND_WMCLASS and SDL_VIDEO_X11_WMCLASS still
-    // win where the user set them.
+    // name and icon. Before Initialize.
     void SetDesktopId(std::string_view id) { desktopId_ = id; }
 
     // Take ownership of the main form; its FormCreate runs now.
@@ -57,18 +47,13 @@ public:
     // closed; then FormDestroy runs. Sleeps while nothing happens.
     void Run();
 
-    // Close request from the window manager, SIGTERM or SIGINT.
+    // Close request from the desktop or a signal.
     bool Terminated() const { return terminated_; }
     void Terminate() { terminated_ = true; }
 
-    // Wait (sleeping) for one event, or until Timer1 falls due, and handle
-    // it; then run Timer1's tick if it is due.
+    // Wait (sleeping) for one event, or until a timer falls due, and handle
+    // it; then run the timers that are due.
     void ProcessOneEvent();
-
-    // Hand an event that belongs to no modal box to the main form. With
-    // `input` false (a modal box is open) keys and clicks are dropped, while
-    // paint requests and close requests still count.
-    void Dispatch(const SDL_Event& event, bool input);
 
 private:
     std::string title_;
@@ -76,13 +61,9 @@ private:
     std::unique_ptr<TForm> mainForm_;
     bool terminated_ = false;
     bool videoStarted_ = false;
-    bool ttfStarted_ = false;
-    int scale_ = 0;  // 0 until chosen
+    bool textStarted_ = false;
 };
 
 extern TApplication* Application;
-
-// Title from a program path: "/usr/bin/pomuru" -> "Pomuru".
-std::string ApplicationTitle(std::string_view argv0);
 
 }  // namespace platform

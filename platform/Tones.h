@@ -10,15 +10,12 @@ namespace platform {
 // is silent and still takes its duration.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs);
 
-// At start: the desktop's sound server (PulseAudio, or PipeWire's pulse
-// service) is connected in the background. Where SDL_AUDIODRIVER names a
-// driver, or no server answers, the tones go through SDL's audio instead.
+// At start and at the end of the run: the audio the tones go to.
 void StartTones();
 void StopTones();
 
-// The message loop is about to wait: SDL's audio device is let go until the
-// next tone needs it, so that between tones no audio thread runs. (The sound
-// server's stream corks itself.)
+// The message loop is about to wait: audio the tones hold is let go until
+// the next tone needs it, so that between tones no audio thread runs.
 void CloseToneDevice();
 
 }  // namespace platform

@@ -49,7 +49,8 @@ TCanvas& BackBufferCanvas(TImages& images) {
 
 // Windowed, the field is composed straight onto the window's canvas: it
 // shows nothing before the present, so it is a back buffer already, and
-// one of our own would cost 1.2 MB and a copy of it every frame.
+// one of our own would cost a window's worth of memory and a copy of it
+// every frame.
 void DrawWindowed(const game::GameState& state, const TCellPictures& cells, TImages& images, TScreen& screen) {
     screen.SetBounds(100, 100, 800, 518);
     screen.SetBorderStyle(platform::TBorderStyle::bsDialog);
@@ -76,10 +77,9 @@ void DrawFullScreen(const game::GameState& state, const TCellPictures& cells, TI
     const TFullScreenSplit split = FullScreenSplit(W);
     Compose(cells, images, BackBufferCanvas(images));
     // A band of rows at a time, the field and the panel beside it: the
-    // canvas (8 MB at 1080p) is then written from top to bottom in one
-    // sweep, not twice in stripes, and the cache writes it back as it goes.
-    // Measured 1.15-1.2× the row copies against 1.3-1.35× on a machine with
-    // a 2 MB L2; 16 rows of 1920 pixels are 120 KB.
+    // canvas is then written from top to bottom in one sweep, not twice in
+    // stripes, and the cache writes it back as it goes. A band of a wide
+    // screen's rows stays well inside the second-level cache.
     constexpr int Band = 16;
     for (int top = 0; top < H; top += Band) {
         canvas.ClipRect = {0, top, W, top + Band};

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/GameState.h"
-#include "platform/Bitmap.h"
-#include "platform/Canvas.h"
-#include "platform/Types.h"
+#include "core/Bitmap.h"
+#include "core/Canvas.h"
+#include "core/Types.h"
 
 namespace view {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/GameState.h"
-#include "platform/ResourceImage.h"
+#include "core/Images.h"
 
 namespace {
 

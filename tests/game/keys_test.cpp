@@ -8,15 +8,15 @@
 
 using game::CellKind;
 using game::Picture;
-using platform::TShiftState;
+using keys::TShiftState;
 using testing_support::FakeHost;
 using testing_support::RowsOf;
 using testing_support::StateFromRows;
 
 namespace {
 
-constexpr std::uint16_t Left = platform::VK_LEFT, Right = platform::VK_RIGHT, Up = platform::VK_UP,
-                        Down = platform::VK_DOWN;
+constexpr std::uint16_t Left = keys::Left, Right = keys::Right, Up = keys::Up,
+                        Down = keys::Down;
 const std::string Climb = "tone 50/80";
 
 void Press(game::GameState& s, FakeHost& host, std::uint16_t key, TShiftState shift = {}) {
@@ -143,7 +143,7 @@ const KeyCase KeyCases[] = {
       "####################"},
      {"tone 1000/125"}},
     {"keys without an action change nothing",
-     Shaft, {Down, platform::VK_SPACE, 'A', 0}, 5, 5, Picture::Pomuru1, {}, {}},
+     Shaft, {Down, keys::Space, 'A', 0}, 5, 5, Picture::Pomuru1, {}, {}},
 };
 
 class KeyScript : public ::testing::TestWithParam<KeyCase> {};
@@ -180,10 +180,10 @@ TEST(FormKeyDown, AltEnterFlipsTheLayoutAndIsConsumed) {
     for (const Case& c : cases) {
         game::GameState s = StateFromRows(Shaft);
         FakeHost host(s);
-        std::uint16_t key = platform::VK_RETURN;
+        std::uint16_t key = keys::Return;
         game::FormKeyDown(s, host, key, c.shift);
         EXPECT_EQ(s.FullScreen, c.flips);
-        EXPECT_EQ(key, c.flips ? 0 : platform::VK_RETURN);
+        EXPECT_EQ(key, c.flips ? 0 : keys::Return);
         EXPECT_EQ(host.Frames.size(), 1u);
     }
 }

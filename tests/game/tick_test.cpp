@@ -205,7 +205,7 @@ TEST(Pace, ThirteenClearsTakeFiftyEachAndWrapPastZero) {
                            "#Po................#",
                            "####################"});
         s.MantisX = 18, s.MantisY = 13, s.Field[18][13] = CellKind::Empty;
-        std::uint16_t key = platform::VK_RIGHT;
+        std::uint16_t key = keys::Right;
         game::FormKeyDown(s, host, key, {});
         const std::uint32_t expected = clear <= 12 ? 600u - 50u * clear : 4294967246u;
         EXPECT_EQ(host.Interval, expected) << "after clear " << clear;
@@ -215,7 +215,7 @@ TEST(Pace, ThirteenClearsTakeFiftyEachAndWrapPastZero) {
     s = StateFromRows({"####################",
                        "#PM...............o#",
                        "####################"});
-    std::uint16_t key = platform::VK_RIGHT;
+    std::uint16_t key = keys::Right;
     game::FormKeyDown(s, host, key, {});
     EXPECT_EQ(host.Interval, 4294967246u);
     EXPECT_EQ(s.Score, 0);

@@ -16,7 +16,7 @@
 #include "game/GameHost.h"
 #include "game/GameState.h"
 #include "game/Rules.h"
-#include "platform/Keys.h"
+#include "keys/Keys.h"
 
 namespace proof {
 
@@ -114,21 +114,21 @@ public:
     // `held` besides its own. Returns false for a tick the timer would not
     // deliver: while disabled, at interval 0, or once the interval has
     // wrapped past 0 (then it is weeks long).
-    bool Apply(Event e, platform::TShiftState held = {}) {
+    bool Apply(Event e, keys::TShiftState held = {}) {
         if (e == Event::Tick) {
             if (!host.TimerEnabled || host.Interval == 0 || host.Interval > game::StartTickInterval) return false;
             game::Timer1Timer(state, host);
             return true;
         }
         std::uint16_t key = 0;
-        platform::TShiftState shift = held;
+        keys::TShiftState shift = held;
         switch (e) {
-            case Event::Left: key = platform::VK_LEFT; break;
-            case Event::Right: key = platform::VK_RIGHT; break;
-            case Event::Up: key = platform::VK_UP; break;
-            case Event::Down: key = platform::VK_DOWN; break;
-            case Event::Space: key = platform::VK_SPACE; break;
-            case Event::AltEnter: key = platform::VK_RETURN; shift.Alt = true; break;
+            case Event::Left: key = keys::Left; break;
+            case Event::Right: key = keys::Right; break;
+            case Event::Up: key = keys::Up; break;
+            case Event::Down: key = keys::Down; break;
+            case Event::Space: key = keys::Space; break;
+            case Event::AltEnter: key = keys::Return; shift.Alt = true; break;
             case Event::Other: key = 'A'; break;
             case Event::Tick: break;
         }

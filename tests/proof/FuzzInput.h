@@ -22,7 +22,7 @@ inline std::string PlayBytes(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 8; i < size; ++i) {
         const std::uint8_t b = data[i];
         const Event e = static_cast<Event>(b & 7);
-        platform::TShiftState held;
+        keys::TShiftState held;
         held.Shift = (b & 8) != 0;
         held.Ctrl = (b & 16) != 0;
         for (int n = 0; n <= b >> 5; ++n)

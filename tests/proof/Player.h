@@ -77,7 +77,7 @@ private:
             for (Event e : {Event::Left, Event::Right, Event::Up}) {
                 Node next{nodes[i].state, static_cast<int>(i), e};
                 PlanHost host;
-                std::uint16_t key = e == Event::Left ? platform::VK_LEFT : e == Event::Right ? platform::VK_RIGHT : platform::VK_UP;
+                std::uint16_t key = e == Event::Left ? keys::Left : e == Event::Right ? keys::Right : keys::Up;
                 game::FormKeyDown(next.state, host, key, {});
                 if (host.caught || !seen_.insert(Key(next.state)).second) continue;
                 nodes.push_back(next);

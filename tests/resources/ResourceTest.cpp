@@ -1,4 +1,5 @@
-#include "platform/ResourceImage.h"
+#include "core/Images.h"
+#include "resources/Resources.h"
 
 #include "game/GameState.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 using platform::EResourceError;
-using platform::FindResource;
+using resources::FindResource;
 using platform::TDecodedImage;
 
 constexpr std::uint32_t Black = 0x000000, Blue = 0x0000FF, Green = 0x00FF00, Cyan = 0x00FFFF, Red = 0xFF0000,

@@ -2,8 +2,6 @@
 // back buffer, and both layouts of the window with their panel texts.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <random>
@@ -14,7 +12,7 @@
 #include "FakeHost.h"
 #include "FieldText.h"
 #include "game/Rules.h"
-#include "platform/Font.h"
+#include "platform/Text.h"
 #include "view/Screen.h"
 
 using game::CellKind;
@@ -26,9 +24,7 @@ using platform::TRect;
 namespace {
 
 std::uint32_t PixelAt(const TBitmap& b, int x, int y) {
-    const SDL_Surface* s = b.Surface();
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    return b.Pixels().Row(y)[x] & 0xFFFFFF;
 }
 
 // Does the 32 × 32 area of `target` at (x, y) hold exactly `picture`?
@@ -91,10 +87,7 @@ public:
     std::vector<TBorderStyle> Borders;
 
 private:
-    static std::uint32_t* Row(const TBitmap& b, int y) {
-        const SDL_Surface* s = b.Surface();
-        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-    }
+    static std::uint32_t* Row(const TBitmap& b, int y) { return b.Pixels().Row(y); }
     platform::TSize monitor_;
     std::vector<TRect> invalid_;
     bool resized_ = false;
@@ -114,15 +107,10 @@ std::string FirstStalePixel(const FakeScreen& screen) {
 class Screen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0);
-        const std::string_view preferred[] = {"IPAPGothic"};
         const std::string_view texts[] = {view::TitleText, view::CreditText, "SCORE:0123456789"};
-        platform::SetFontFile(platform::ChooseFontFile(preferred, texts));
+        platform::StartText(texts);
     }
-    static void TearDownTestSuite() {
-        platform::ReleaseFonts();
-        TTF_Quit();
-    }
+    static void TearDownTestSuite() { platform::StopText(); }
     void SetUp() override {
         images.LoadPictures();
         view::ClearBackBuffer(images);
@@ -241,7 +229,7 @@ TEST_F(Screen, PresentingOnlyTheChangesShowsWhatAWholePresentWould) {
     game::NewStage(state, host);
     FakeScreen screen(800, 518, {1366, 768});
     std::mt19937 pick(11);
-    const std::uint16_t keys[] = {platform::VK_RETURN, platform::VK_LEFT, platform::VK_RIGHT, platform::VK_UP};
+    const std::uint16_t keys[] = {keys::Return, keys::Left, keys::Right, keys::Up};
     int partial = 0, steps = 0;
     for (int step = 0; step < 600; ++step) {
         const unsigned what = pick() % 11;

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Bitmap.h"
-#include "platform/Font.h"
+#include "backends/linux/Fonts.h"
+#include "core/Bitmap.h"
+#include "platform/Text.h"
 
 using namespace platform;
 
@@ -22,8 +23,7 @@ constexpr std::array<std::string_view, 5> GameFaces = {"ＭＳ Ｐゴシック",
 constexpr TColor Marker = 0x123456;
 
 std::uint32_t Pixel(const TBitmap& b, int x, int y) {
-    const SDL_Surface* s = b.Surface();
-    return static_cast<const std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFF;
+    return b.Pixels().Row(y)[x] & 0xFFFFFF;
 }
 
 struct Font {
@@ -46,14 +46,8 @@ struct Font {
 
 class Text : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        SetFontFile(ChooseFontFile(GameFaces, GameTexts));
-    }
-    static void TearDownTestSuite() {
-        ReleaseFonts();
-        TTF_Quit();
-    }
+    static void SetUpTestSuite() { StartText(GameTexts); }
+    static void TearDownTestSuite() { StopText(); }
 };
 
 }  // namespace

@@ -20,11 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include "backends/linux/GameController.h"
+#include "backends/linux/Loop.h"
+#include "backends/linux/Window.h"
+#include "core/Timer.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/Tones.h"
 #include "platform/Form.h"
-#include "platform/GameController.h"
 
 using namespace platform;
 
@@ -54,6 +57,7 @@ public:
     std::function<void(std::uint16_t)> OnKey;
     void FormPaint() override { ++Paints; }
     void FormDestroy() override { ++Destroys; }
+    TTimer Timer1;
     std::vector<TKey> Keys;
     int Paints = 0;
     int Destroys = 0;
@@ -82,7 +86,7 @@ private:
 // Handle whatever is queued, without waiting for more.
 void Drain() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Application->Dispatch(event, true);
+    while (SDL_PollEvent(&event)) DispatchEvent(event, true);
 }
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
@@ -189,7 +193,7 @@ protected:
     void PushWindowEvent(Uint8 what) const {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
-        event.window.windowID = form->WindowId();
+        event.window.windowID = WindowId(*form);
         event.window.event = what;
         SDL_PushEvent(&event);
     }
@@ -200,16 +204,16 @@ protected:
     }
     TPoint Position() const {
         TPoint p;
-        SDL_GetWindowPosition(form->Window(), &p.X, &p.Y);
+        SDL_GetWindowPosition(SdlWindow(*form), &p.X, &p.Y);
         return p;
     }
     TSize Size() const {
         TSize s;
-        SDL_GetWindowSize(form->Window(), &s.Width, &s.Height);
+        SDL_GetWindowSize(SdlWindow(*form), &s.Width, &s.Height);
         return s;
     }
     std::uint32_t WindowPixel(int x, int y) const {
-        const SDL_Surface* surface = SDL_GetWindowSurface(form->Window());
+        const SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow(*form));
         return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
                                                        y * surface->pitch + x * 4) & 0xFFFFFF;
     }
@@ -220,10 +224,10 @@ protected:
 };
 
 TEST_F(MainWindow, OpensCentredBlackWithTheTitle) {
-    EXPECT_EQ(std::string(SDL_GetWindowTitle(form->Window())), "Pomuru");
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(SdlWindow(*form))), "Pomuru");
     EXPECT_EQ(Size(), (TSize{800, 480}));
     EXPECT_EQ(Position(), (TPoint{(1920 - 800) / 2, (1080 - 480) / 2}));
-    EXPECT_FALSE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow(*form)) & SDL_WINDOW_RESIZABLE);
     EXPECT_EQ(WindowPixel(400, 240), 0x000000u);
     EXPECT_EQ(form->MonitorSize(), (TSize{1920, 1080}));
 }
@@ -233,21 +237,21 @@ TEST_F(MainWindow, OuterFramePlacementAndBorderStyles) {
     EXPECT_EQ(Position(), (TPoint{100, 100}));  // no window manager: outer is client
     EXPECT_EQ(Size(), (TSize{800, 518}));
 
-    SDL_SetWindowPosition(form->Window(), 300, 250);  // the player moves it
+    SDL_SetWindowPosition(SdlWindow(*form), 300, 250);  // the player moves it
     Drain();
     form->SetBounds(100, 100, 800, 518);
     EXPECT_EQ(Position(), (TPoint{100, 100}));
 
     form->SetBorderStyle(TBorderStyle::bsNone);
     Drain();
-    EXPECT_TRUE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(SDL_GetWindowFlags(SdlWindow(*form)) & SDL_WINDOW_BORDERLESS);
     EXPECT_EQ(Position(), (TPoint{0, 0}));
     EXPECT_EQ(Size(), (TSize{1920, 1080}));
 
     form->SetBorderStyle(TBorderStyle::bsDialog);
     form->SetBounds(100, 100, 800, 518);
     Drain();
-    EXPECT_FALSE(SDL_GetWindowFlags(form->Window()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindow(*form)) & SDL_WINDOW_BORDERLESS);
     EXPECT_EQ(Position(), (TPoint{100, 100}));
     EXPECT_EQ(Size(), (TSize{800, 518}));
 }
@@ -258,7 +262,7 @@ TEST_F(MainWindow, OuterFramePlacementAndBorderStyles) {
 TEST_F(MainWindow, SameOuterFrameAgainAsksTheServerNothing) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(form->Window(), &info));
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SdlWindow(*form), &info));
     Display* display = info.info.x11.display;
     form->SetBounds(100, 100, 800, 518);
     Drain();
@@ -267,7 +271,7 @@ TEST_F(MainWindow, SameOuterFrameAgainAsksTheServerNothing) {
     for (int redraw = 0; redraw < 3; ++redraw) form->SetBounds(100, 100, 800, 518);
     EXPECT_EQ(XNextRequest(display), before) << "requests sent for an unchanged outer frame";
 
-    SDL_SetWindowPosition(form->Window(), 300, 250);  // the player moves it
+    SDL_SetWindowPosition(SdlWindow(*form), 300, 250);  // the player moves it
     Drain();
     form->SetBounds(100, 100, 800, 518);
     Drain();
@@ -310,27 +314,27 @@ std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
 TEST_F(MainWindow, PresentSendsTheInvalidatedAreasOrAllWhenTheWindowNeedsIt) {
     Fill(0xFF0000);
     form->Present();  // nothing invalidated: all of it
-    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0xFF0000u);
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 400, 240), 0xFF0000u);
 
     Fill(0x0000FF);
     form->Invalidate({10, 20, 30, 40});
     form->Invalidate({-5, 470, 3, 600});  // clipped to the canvas
     form->Present();
-    EXPECT_EQ(ServerPixel(form->Window(), 15, 25), 0x0000FFu);
-    EXPECT_EQ(ServerPixel(form->Window(), 0, 479), 0x0000FFu);
-    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0xFF0000u) << "not invalidated, not sent";
-    EXPECT_EQ(ServerPixel(form->Window(), 30, 25), 0xFF0000u) << "the rectangle's right edge is exclusive";
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 15, 25), 0x0000FFu);
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 0, 479), 0x0000FFu);
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 400, 240), 0xFF0000u) << "not invalidated, not sent";
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 30, 25), 0xFF0000u) << "the rectangle's right edge is exclusive";
 
     form->Invalidate({0, 0, 1, 1});  // pending when the expose comes
     PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
     Drain();
-    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x0000FFu) << "an expose sends it all";
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 400, 240), 0x0000FFu) << "an expose sends it all";
 
     Fill(0x00FF00);
     form->Invalidate({10, 20, 30, 40});  // pending when the size change comes
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
     Drain();
-    EXPECT_EQ(ServerPixel(form->Window(), 400, 240), 0x00FF00u) << "after a size change it all goes";
+    EXPECT_EQ(ServerPixel(SdlWindow(*form), 400, 240), 0x00FF00u) << "after a size change it all goes";
 }
 
 // Under a compositing manager a present sends the previous present's areas
@@ -359,18 +363,18 @@ TEST_F(MainWindow, UnderACompositorAPresentSendsThePreviousAreasAgain) {
         Fill(0x00FF00);
         form->Invalidate({600, 300, 620, 320});
         form->Present();
-        EXPECT_EQ(ServerPixel(form->Window(), 610, 310), 0x00FF00u);
-        EXPECT_EQ(ServerPixel(form->Window(), 15, 25), composited ? 0x00FF00u : 0x0000FFu);
-        EXPECT_EQ(ServerPixel(form->Window(), 400, 240), composited ? 0x0000FFu : 0xFF0000u);
+        EXPECT_EQ(ServerPixel(SdlWindow(*form), 610, 310), 0x00FF00u);
+        EXPECT_EQ(ServerPixel(SdlWindow(*form), 15, 25), composited ? 0x00FF00u : 0x0000FFu);
+        EXPECT_EQ(ServerPixel(SdlWindow(*form), 400, 240), composited ? 0x0000FFu : 0xFF0000u);
 
         Fill(0xFFFF00);  // drawn, not invalidated: only a present sent again shows it
         ASSERT_EQ(form->PresentAgainAt().has_value(), composited);
         if (composited) {
             const std::uint64_t due = *form->PresentAgainAt();
-            while (SDL_GetTicks64() < due) SDL_Delay(5);
+            while (TickCount() < due) SDL_Delay(5);
             form->PresentAgainIfDue();
-            EXPECT_EQ(ServerPixel(form->Window(), 610, 310), 0xFFFF00u);
-            EXPECT_EQ(ServerPixel(form->Window(), 15, 25), 0x00FF00u) << "only the last present's own areas";
+            EXPECT_EQ(ServerPixel(SdlWindow(*form), 610, 310), 0xFFFF00u);
+            EXPECT_EQ(ServerPixel(SdlWindow(*form), 15, 25), 0x00FF00u) << "only the last present's own areas";
             EXPECT_FALSE(form->PresentAgainAt()) << "once";
         }
         XCloseDisplay(compositor);
@@ -416,7 +420,7 @@ TEST_P(QueuedRepeats, CountOnceUntilReleaseOrAnotherKey) {
     for (const auto& [sym, kind] : GetParam().queued) {
         SDL_Event key{};
         key.type = kind < 0 ? SDL_KEYUP : SDL_KEYDOWN;
-        key.key.windowID = form->WindowId();
+        key.key.windowID = WindowId(*form);
         key.key.repeat = kind > 0;
         key.key.keysym.sym = sym;
         key.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
@@ -448,7 +452,7 @@ TEST_F(MainWindow, ChordTypedAcrossAFocusChangeKeepsItsWindowsAndAlt) {
     TTestForm other;
     other.Show();
     Drain();
-    const auto xid = [](const TForm& f) { return std::to_string(XWindowOf(f.Window())); };
+    const auto xid = [](const TForm& f) { return std::to_string(XWindowOf(SdlWindow(f))); };
     Shell("xdotool windowfocus --sync " + xid(*form) + " keydown alt windowfocus --sync " + xid(other) +
           " key Return keyup alt");
     std::vector<std::pair<std::uint32_t, SDL_Keycode>> downs;
@@ -462,8 +466,8 @@ TEST_F(MainWindow, ChordTypedAcrossAFocusChangeKeepsItsWindowsAndAlt) {
             }
         SDL_Delay(10);
     }
-    const std::vector<std::pair<std::uint32_t, SDL_Keycode>> expected = {{form->WindowId(), SDLK_LALT},
-                                                                         {other.WindowId(), SDLK_RETURN}};
+    const std::vector<std::pair<std::uint32_t, SDL_Keycode>> expected = {{WindowId(*form), SDLK_LALT},
+                                                                         {WindowId(other), SDLK_RETURN}};
     EXPECT_EQ(downs, expected);
     EXPECT_TRUE(enterHadAlt);
 }
@@ -483,7 +487,7 @@ int PlugInVirtualPad() {
 // right and up are the arrows, right repeating while held and stopping when
 // let go; A is Enter, Back is Alt+Enter; unplugging it changes nothing else.
 TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
-    StartGameControllers(form->Window());
+    StartGameControllers(SdlWindow(*form));
     const int index = PlugInVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(index));
@@ -540,7 +544,7 @@ TEST_P(Loop, TicksUntilClosedThenDestroys) {
     int ticks = 0;
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    const Uint64 start = SDL_GetTicks64();  // the timer's own clock
+    const std::uint64_t start = TickCount();  // the timer's own clock
     form->Timer1.SetInterval(50);
     form->Timer1.OnTimer = [&] {
         if (++ticks < 8) return;
@@ -549,13 +553,13 @@ TEST_P(Loop, TicksUntilClosedThenDestroys) {
         } else {
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
-            close.window.windowID = form->WindowId();
+            close.window.windowID = WindowId(*form);
             close.window.event = SDL_WINDOWEVENT_CLOSE;
             SDL_PushEvent(&close);
         }
     };
     application.Run();
-    const Uint64 wallMs = SDL_GetTicks64() - start;
+    const std::uint64_t wallMs = TickCount() - start;
     getrusage(RUSAGE_SELF, &after);
     const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
                        double(after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
@@ -575,7 +579,7 @@ TEST_F(MainWindow, IntervalZeroGivesNoTicksWhileKeysStillArrive) {
     form->Timer1.SetInterval(0);
     form->Timer1.SetEnabled(true);
     form->Timer1.OnTimer = [&] { ++ticks; };
-    const std::uint32_t window = form->WindowId();
+    const std::uint32_t window = WindowId(*form);
     auto push = [](Uint32, void* param) -> Uint32 {
         SDL_Event& event = *static_cast<SDL_Event*>(param);
         SDL_PushEvent(&event);
@@ -642,12 +646,12 @@ protected:
             Drain();
         }
         ASSERT_EQ(form->Keys.size(), 1u);
-        EXPECT_EQ(form->Keys[0].Key, VK_RIGHT);
+        EXPECT_EQ(form->Keys[0].Key, keys::Right);
     }
     static int Watch(void* self, SDL_Event* event) {
         auto* test = static_cast<MessageBox*>(self);
         if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
-            event->window.windowID != test->form->WindowId())
+            event->window.windowID != WindowId(*test->form))
             test->boxId = event->window.windowID;
         return 0;
     }
@@ -707,7 +711,7 @@ TEST_F(MessageBox, StaysOpenUnderAltEnter) {
 TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
     std::atomic<bool> inTones{false}, typed{false}, stageOver{false};
     form->OnKey = [&](std::uint16_t key) {
-        if (key != VK_UP) return;
+        if (key != keys::Up) return;
         inTones = true;
         for (int i = 0; i < 500 && !typed; ++i) SDL_Delay(10);  // the fanfare
         SDL_Delay(100);  // for the server to deliver them
@@ -740,7 +744,7 @@ TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
         Drain();
     }
     ASSERT_EQ(form->Keys.size(), 2u);
-    EXPECT_EQ(form->Keys[1].Key, VK_LEFT);
+    EXPECT_EQ(form->Keys[1].Key, keys::Left);
 }
 
 // A key held down while the box is open (and closed with the mouse) goes on
@@ -765,7 +769,7 @@ TEST_F(MessageBox, AKeyHeldThroughItActsNowhereAfter) {
 // A controller's A presses the box's OK; its Back, the full-screen switch,
 // does not.
 TEST_F(MessageBox, ControllerAPressesOk) {
-    StartGameControllers(form->Window());
+    StartGameControllers(SdlWindow(*form));
     const int index = PlugInVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
@@ -794,7 +798,7 @@ TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
     ShowAndAct([this](SDL_Window*) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
-        event.key.windowID = form->WindowId();
+        event.key.windowID = WindowId(*form);
         event.key.keysym.sym = SDLK_LEFT;
         SDL_PushEvent(&event);
         PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);

@@ -1,0 +1,130 @@
+#include "Monitors.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "Native.h"
+#include "X11WindowManager.h"
+
+namespace platform {
+
+namespace {
+
+std::vector<TMonitor> RandrMonitors(Display* display, ::Window root) {
+    std::vector<TMonitor> monitors;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        major * 100 + minor < 105)
+        return monitors;
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
+    for (int i = 0; i < count; ++i)
+        monitors.push_back({{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height},
+                            info[i].primary != 0});
+    if (info) XRRFreeMonitors(info);
+    return monitors;
+}
+
+std::vector<TMonitor> XineramaHeads(Display* display) {
+    std::vector<TMonitor> heads;
+    int event = 0, error = 0;
+    if (!XineramaQueryExtension(display, &event, &error) || !XineramaIsActive(display)) return heads;
+    int count = 0;
+    XineramaScreenInfo* info = XineramaQueryScreens(display, &count);
+    // Xinerama names no primary head; window managers take the first.
+    for (int i = 0; i < count; ++i)
+        heads.push_back({{info[i].x_org, info[i].y_org, info[i].x_org + info[i].width, info[i].y_org + info[i].height},
+                         i == 0});
+    if (info) XFree(info);
+    return heads;
+}
+
+// Whether the X server is Xwayland: its outputs are named after it.
+bool IsXwayland(Display* display) {
+    int eventBase = 0, errorBase = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase)) return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return false;
+    bool xwayland = false;
+    for (int i = 0; i < resources->noutput && !xwayland; ++i) {
+        if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i])) {
+            xwayland = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
+            XRRFreeOutputInfo(output);
+        }
+    }
+    XRRFreeScreenResources(resources);
+    return xwayland;
+}
+
+}  // namespace
+
+std::vector<TMonitor> X11Monitors(SDL_Window* window) {
+    const auto x = X11Handle(window);
+    if (!x) return {};
+    Display* display = x->Display;
+    std::vector<TMonitor> monitors = RandrMonitors(display, DefaultRootWindow(display));
+    return monitors.empty() ? XineramaHeads(display) : monitors;
+}
+
+TRect DisplayBounds(SDL_Window* window) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
+        Fail("cannot read the monitor's bounds");
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+TRect HoldingMonitor(SDL_Window* window) {
+    const std::vector<TMonitor> monitors = X11Monitors(window);
+    if (!monitors.empty()) {
+        TSize size;
+        SDL_GetWindowSize(window, &size.Width, &size.Height);
+        const TPoint client = ClientPosition(window);
+        const TFrameExtents f = FrameExtents(window);
+        const TRect frame{client.X - f.Left, client.Y - f.Top, client.X + size.Width + f.Right,
+                          client.Y + size.Height + f.Bottom};
+        if (const auto monitor = MonitorHolding(frame, monitors)) return monitor->Bounds;
+    }
+    return DisplayBounds(window);
+}
+
+void ReadXDesktop(TDesktop& desktop) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    if (const char* resources = XResourceManagerString(display)) desktop.XftDpi = XftDpi(resources);
+    const int screen = DefaultScreen(display);
+    if (const int mm = DisplayWidthMM(display, screen); mm > 0)
+        desktop.RootDpi = DisplayWidth(display, screen) * 25.4 / mm;
+    desktop.Xwayland = IsXwayland(display);
+    XCloseDisplay(display);
+}
+
+namespace {
+
+int chosenScale = 0;  // 0 until chosen
+
+}  // namespace
+
+void ForgetDesktopScale() { chosenScale = 0; }
+
+int DesktopScale(TSize window) {
+    int& scale = chosenScale;
+    if (scale > 0) return scale;
+    const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    TDesktop desktop;
+    desktop.X11 = video && std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    if (desktop.X11) ReadXDesktop(desktop);
+    const char* gdk = std::getenv("GDK_SCALE");
+    desktop.GdkScale = gdk ? gdk : "";
+    if (SDL_Rect monitor; video && SDL_GetDisplayBounds(0, &monitor) == 0) desktop.Monitor = {monitor.w, monitor.h};
+    desktop.Window = window;
+    scale = ChooseDesktopScale(desktop);
+    return scale;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The monitors of the desktop as its window manager knows them. On X11 these
+// are the X server's RandR 1.5 monitors (one per output, or several on one
+// output where a driver or a docking station splits it, `xrandr
+// --setmonitor`), else its Xinerama heads. SDL 2.26 sees RandR outputs only:
+// two monitors on one output are one display to it, a window manager's full
+// screen covers one of them.
+#pragma once
+
+#include <vector>
+
+#include "core/DesktopScale.h"
+#include "core/Placement.h"
+#include "platform/Monitors.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+// The X server's monitors for the window's screen, read afresh: RandR 1.5
+// monitors where the server has them, else Xinerama heads. Empty off X11 or
+// where the server tells neither.
+std::vector<TMonitor> X11Monitors(SDL_Window* window);
+
+// The monitor that holds the window's outer frame, as the window manager
+// knows it: from the X server's monitors, which SDL's displays may merge;
+// SDL's display where the server names none, and away from X11.
+TRect HoldingMonitor(SDL_Window* window);
+
+// The bounds of SDL's display that holds the window.
+TRect DisplayBounds(SDL_Window* window);
+
+// The running desktop as seen from its X server (DISPLAY): resources, root
+// resolution, whether it is Xwayland. Fields the caller knows better
+// (X11, Monitor, Window, GdkScale) are left as they are.
+void ReadXDesktop(TDesktop& desktop);
+
+// The run is over: the next application chooses its scale afresh.
+void ForgetDesktopScale();
+
+}  // namespace platform

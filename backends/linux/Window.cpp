@@ -1,0 +1,179 @@
+#include "Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "Native.h"
+#include "Keyboard.h"
+#include "X11WindowManager.h"
+#include "core/Enlarge.h"
+#include "core/Images.h"
+
+namespace platform {
+
+namespace {
+
+std::string& Caption() {
+    static std::string caption;
+    return caption;
+}
+
+void SetIcon(SDL_Window* window) {
+    const TDecodedImage icon = LoadIconResource("MAINICON");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width, icon.Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) Fail("cannot create the window icon");
+    for (int y = 0; y < icon.Height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < icon.Width; ++x) row[x] = 0xFF000000u | icon.Pixels[static_cast<std::size_t>(y * icon.Width + x)];
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Fill(SDL_Surface* surface, TColor color) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+}
+
+// The surface a window's canvas draws on: SDL's window surface itself when
+// it is in the canvas format (X11's usual case), so that a present copies
+// nothing of ours; otherwise `own`, converted at each present. SDL replaces
+// its surface after a resize and frees the old one when the new one is
+// fetched. The new one starts in the form's colour, as a resized window is
+// erased, so that nothing of the other layout stays; only where SDL dropped
+// its surface at the size we have is the picture on `same` carried over.
+SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& own, TColor color) {
+    SDL_Surface* kept = same ? SDL_ConvertSurfaceFormat(same, CanvasPixelFormat, 0) : nullptr;
+    if (own) SDL_FreeSurface(own);
+    own = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface && surface->format->format != CanvasPixelFormat)
+        surface = own = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
+    if (!surface) {
+        SDL_FreeSurface(kept);
+        Fail("cannot create the window's canvas");
+    }
+    Fill(surface, color);
+    if (kept) {
+        SDL_BlitSurface(kept, nullptr, surface, nullptr);
+        SDL_FreeSurface(kept);
+    }
+    return surface;
+}
+
+}  // namespace
+
+void SetWindowCaption(const std::string& caption) { Caption() = caption; }
+
+TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form) {
+    const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
+    const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.Y;
+    // High density: on Wayland SDL then enlarges the window's picture to the
+    // output's scale itself, by whole pixels, rather than leaving the
+    // compositor to blur it. X11 ignores the flag.
+    Window = SDL_CreateWindow(Caption().c_str(), x, y, design.ClientSize.Width, design.ClientSize.Height,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!Window) Fail("cannot create the window");
+    try {
+        SetIcon(Window);
+    } catch (...) {
+        SDL_DestroyWindow(Window);
+        throw;
+    }
+    if (design.BorderStyle == TBorderStyle::bsNone) SDL_SetWindowBordered(Window, SDL_FALSE);
+    else LimitFrameToClose(Window);
+}
+
+TNativeWindow::~TNativeWindow() {
+    if (Small) SDL_FreeSurface(Small);
+    if (Own) SDL_FreeSurface(Own);
+    if (Window) SDL_DestroyWindow(Window);
+}
+
+std::uint32_t TNativeWindow::WindowId() const { return SDL_GetWindowID(Window); }
+
+SDL_Surface* TNativeWindow::CanvasSurface() const { return Target; }
+
+void TNativeWindow::ResizeCanvas() {
+    const int scale = Form.scale_;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Window, &width, &height);
+    const SDL_Surface* current = scale > 1 ? Screen : Target;
+    if (current && current->w == width && current->h == height) return;
+    FetchScreen(nullptr);
+    if (scale == 1) return;
+    if (Small) SDL_FreeSurface(Small);
+    Small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width / scale), std::max(1, height / scale), 32,
+                                           CanvasPixelFormat);
+    if (!Small) Fail("cannot create the window's canvas");
+    Fill(Small, Form.design_.Color);
+    SetCanvas(Small);
+}
+
+// At scale 1 the canvas draws on the new surface. Above, the canvas stays
+// and is enlarged onto it whole at the next present.
+void TNativeWindow::FetchScreen(SDL_Surface* same) {
+    SDL_Surface* surface = FetchCanvas(Window, same, Own, Form.design_.Color);
+    if (Form.scale_ == 1) {
+        SetCanvas(surface);
+        return;
+    }
+    Screen = surface;
+    Form.presenter_.InvalidateAll();
+}
+
+// A new surface under the canvas: the window is to be sent whole.
+void TNativeWindow::SetCanvas(SDL_Surface* surface) {
+    if (Form.scale_ == 1) Target = surface;
+    Form.canvas_.SetTarget(PixelsOf(surface));
+    Form.presenter_.NewCanvas();
+}
+
+bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
+    const int s = Form.scale_;
+    if (s > 1) {
+        const TPixels small = PixelsOf(Small), screen = PixelsOf(Screen);
+        if (plan.All) EnlargePixels(small, screen, {0, 0, small.Width, small.Height}, s);
+        else
+            for (const TRect& r : plan.Changed) EnlargePixels(small, screen, r, s);
+    }
+    if (Own) {
+        SDL_Surface* target = SDL_GetWindowSurface(Window);
+        if (!target) Fail("cannot get the window surface");
+        SDL_BlitSurface(Own, nullptr, target, nullptr);
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(plan.Send.size());
+    for (const TRect& r : plan.Send) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
+    return (plan.All ? SDL_UpdateWindowSurface(Window)
+                     : SDL_UpdateWindowSurfaceRects(Window, rects.data(), static_cast<int>(rects.size()))) == 0;
+}
+
+void TNativeWindow::HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        const Uint16 mod = event.key.keysym.mod;
+        std::uint16_t key = VirtualKeyCode(event.key.keysym.sym, (mod & KMOD_NUM) != 0);
+        Form.FormKeyDown(key, {(mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0});
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The server lost what it showed: all of it goes, once, whether
+        // FormPaint presents or not.
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:  // erased, then painted afresh
+        ResizeCanvas();
+        break;
+    default:
+        return;
+    }
+    Form.presenter_.InvalidateAll();
+    Form.FormPaint();
+    if (Form.presenter_.AllPending()) Form.Present();
+}
+
+SDL_Window* SdlWindow(const TForm& form) { return form.Native().Window; }
+std::uint32_t WindowId(const TForm& form) { return form.Native().WindowId(); }
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// The SDL window behind a form, and the surfaces its canvas draws on: at
+// scale 1 SDL's window surface itself where its format allows, so that a
+// present copies nothing of ours; above, a canvas in the game's pixels,
+// enlarged onto the screen's surface at each present.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Placement.h"
+#include "core/Types.h"
+#include "platform/Form.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+// The caption every window shows: the application's title, set at start.
+void SetWindowCaption(const std::string& caption);
+
+struct TNativeWindow {
+    TNativeWindow(TForm& form, const TFormDesign& design);
+    ~TNativeWindow();
+    TNativeWindow(const TNativeWindow&) = delete;
+    TNativeWindow& operator=(const TNativeWindow&) = delete;
+
+    // Match the canvas to the client size: the same, or the whole game pixels
+    // that fit in it (a strip of fewer than Scale() screen pixels at the right
+    // and bottom stays in the form's colour).
+    void ResizeCanvas();
+    // A new surface for the screen's pixels, keeping the picture of `same`
+    // where SDL dropped its surface at the size we have.
+    void FetchScreen(SDL_Surface* same);
+    // Send the plan's areas (in the game's pixels) to the screen, or all of
+    // it. False where SDL dropped its surface: fetch it again and retry.
+    bool Send(const TPresenter::TPlan& plan);
+    // The canvas's current target surface at scale 1.
+    SDL_Surface* CanvasSurface() const;
+
+    // An event for this window: keys to FormKeyDown, exposes and resizes to
+    // FormPaint and a present.
+    void HandleEvent(const SDL_Event& event);
+    std::uint32_t WindowId() const;
+
+    TForm& Form;
+    SDL_Window* Window = nullptr;
+    SDL_Surface* Own = nullptr;     // the screen's surface where SDL's is in another format
+    SDL_Surface* Small = nullptr;   // above scale 1: the canvas in the game's pixels
+    SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
+    SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
+
+    // Where the window was found, and SDL's record of it then. SDL keeps its
+    // record from the window's configure events, so while the record stays
+    // the same, so does the window: a redraw that asks for the same outer
+    // frame then costs no round trip to the X server.
+    struct TPlacementSeen {
+        TPoint Recorded;
+        TSize RecordedSize;
+        TFrameExtents Frame;
+        TPoint Client;
+    };
+    std::optional<TRect> Bounds;  // the outer frame last asked for, in screen pixels
+    std::optional<TPlacementSeen> Placement;
+    bool Composited = true;        // a compositing manager shows the window
+    bool CompositorKnown = false;  // Composited is up to date
+    bool FullScreen = false;       // in the window manager's full-screen state
+    std::optional<TRect> Monitor;  // the monitor the window covers, while it does
+    TSize WindowedSize;            // the client's size before it covered it
+    bool ShownBefore = false;
+
+private:
+    void SetCanvas(SDL_Surface* surface);
+};
+
+// The SDL window of a form, and its id in SDL's events.
+SDL_Window* SdlWindow(const TForm& form);
+std::uint32_t WindowId(const TForm& form);
+
+}  // namespace platform
