@@ -124,7 +124,8 @@ TEST(Canvas, DrawCopiesUnscaledAndClipsAtEveryEdge) {
     TBitmap image;
     Pattern(image, 4, 3);
     const std::pair<int, int> cases[] = {{0, 0}, {3, 2}, {7, 6}, {-2, -1}, {-3, 6}, {-4, 0}, {10, 2}, {2, 8}};
-    for (auto [px, py] : cases) {
+    for (const auto& at : cases) {
+        const int px = at.first, py = at.second;
         SCOPED_TRACE(testing::Message() << "at " << px << "," << py);
         TBitmap b;
         Filled(b, 10, 8, Marker);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::array<std::string_view, 5> GameTexts = {"ぽむる!", "by ロメパ", "SCORE:0123456789", "ステージクリア!!",
                                                        "ゲームオーバーです。"};
-constexpr std::array<std::string_view, 5> GameFaces = {"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "VL PGothic",
-                                                       "Noto Sans CJK JP"};
 constexpr TColor Marker = 0x123456;
 
 std::uint32_t Pixel(const TBitmap& b, int x, int y) {

@@ -662,7 +662,7 @@ protected:
 class BoxKey : public MessageBox, public testing::WithParamInterface<std::string> {};
 
 TEST_P(BoxKey, ClosesTheBoxAndGivesTheKeysBack) {
-    ShowAndAct([this](SDL_Window*) { CloseWith("key " + GetParam()); });
+    ShowAndAct([](SDL_Window*) { CloseWith("key " + GetParam()); });
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());  // the key went to the box, not the game
     ExpectTheGameTakesKeysAgain();
