@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class TBitmap {
+class TBitmap : public TGraphic {
 public:
     TBitmap() = default;  // empty, 0 × 0
     TBitmap(const TBitmap&) = delete;
@@ -28,13 +28,10 @@ public:
     void Assign(const TBitmap& source);
 
     TCanvas& Canvas() { return canvas_; }
-    // The pixels; empty at 0 × 0.
-    const TPixels& Pixels() const { return pixels_; }
 
 private:
     void Resize(int width, int height);
     std::vector<std::uint32_t> memory_;
-    TPixels pixels_;
     TCanvas canvas_;
 };
 

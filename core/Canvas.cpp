@@ -6,7 +6,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/Bitmap.h"
 
 namespace platform {
 
@@ -48,12 +47,12 @@ void TCanvas::Copy(int x, int y, const TPixels& source) {
     for (int row = y0; row < y1; ++row) std::memcpy(target_.Row(row) + x0, source.Row(row - y) + (x0 - x), bytes);
 }
 
-void TCanvas::Draw(int x, int y, const TBitmap& image) { Copy(x, y, image.Pixels()); }
+void TCanvas::Draw(int x, int y, const TGraphic& image) { Copy(x, y, image.Pixels()); }
 
-void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles) {
+void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TGraphic* const> tiles) {
     if (!target_ || columns <= 0 || rows <= 0 || size <= 0 || tiles.size() < static_cast<std::size_t>(columns * rows))
         return;
-    const auto square = [size](const TBitmap* tile) {
+    const auto square = [size](const TGraphic* tile) {
         const TPixels* p = tile && tile->Pixels() ? &tile->Pixels() : nullptr;
         return !p || (p->Width == size && p->Height == size && p->Pitch == size);
     };
@@ -61,7 +60,7 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
     if (Visible(grid) != grid || !std::all_of(tiles.begin(), tiles.begin() + columns * rows, square)) {
         for (int x = 0; x < columns; ++x)
             for (int y = 0; y < rows; ++y) {
-                const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + y)];
+                const TGraphic* tile = tiles[static_cast<std::size_t>(x * rows + y)];
                 if (tile && tile->Pixels()) Draw(x * size, y * size, *tile);
                 else FillRect({x * size, y * size, (x + 1) * size, (y + 1) * size});
             }
@@ -81,7 +80,7 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
     };
     for (int tileRow = 0; tileRow < rows; ++tileRow) {
         for (int x = 0; x < columns; ++x) {
-            const TBitmap* tile = tiles[static_cast<std::size_t>(x * rows + tileRow)];
+            const TGraphic* tile = tiles[static_cast<std::size_t>(x * rows + tileRow)];
             sources[x] = tile && tile->Pixels() ? tile->Pixels().Row(0) : nullptr;
         }
         for (int line = 0; line < size; ++line) {
@@ -92,7 +91,7 @@ void TCanvas::DrawTiles(int columns, int rows, int size, std::span<const TBitmap
     }
 }
 
-void TCanvas::StretchDraw(const TRect& rect, const TBitmap& image) {
+void TCanvas::StretchDraw(const TRect& rect, const TGraphic& image) {
     const TPixels& source = image.Pixels();
     if (!target_ || !source || rect.Width() <= 0 || rect.Height() <= 0) return;
     const auto [x0, y0, x1, y1] = Visible(rect);

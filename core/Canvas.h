@@ -13,8 +13,6 @@
 
 namespace platform {
 
-class TBitmap;
-
 struct TBrush {
     TColor Color = clWhite;
 };
@@ -57,16 +55,16 @@ public:
     // Fill with the brush colour; clipped.
     void FillRect(const TRect& rect);
     // Copy an image unscaled with its top-left corner at (x, y); clipped.
-    void Draw(int x, int y, const TBitmap& image);
+    void Draw(int x, int y, const TGraphic& image);
     // Copy a grid of square images `size` pixels wide, `columns` × `rows` of
     // them from the top-left corner, tiles[x * rows + y] at column x and row
     // y; a null tile is filled with the brush colour. Row by row across the
     // whole grid, each pixel written once. Tiles not `size` square and packed, or a grid
     // larger than the target, are drawn one by one, clipped.
-    void DrawTiles(int columns, int rows, int size, std::span<const TBitmap* const> tiles);
+    void DrawTiles(int columns, int rows, int size, std::span<const TGraphic* const> tiles);
     // Copy an image into a rectangle by dropping or repeating whole pixels
     // (nearest neighbour, no smoothing); clipped.
-    void StretchDraw(const TRect& rect, const TBitmap& image);
+    void StretchDraw(const TRect& rect, const TGraphic& image);
     // Draw UTF-8 text in the font's colour and size on a box of the brush
     // colour, top-left corner at (x, y). A text already drawn with the same
     // string, size and colours is not rendered again.

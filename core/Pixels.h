@@ -22,4 +22,16 @@ struct TPixels {
     explicit operator bool() const { return Data != nullptr; }
 };
 
+// What a canvas draws from: anything that holds pixels (a bitmap).
+class TGraphic {
+public:
+    // The pixels; empty when the graphic is.
+    const TPixels& Pixels() const { return pixels_; }
+
+protected:
+    TGraphic() = default;
+    ~TGraphic() = default;
+    TPixels pixels_;
+};
+
 }  // namespace platform

@@ -128,8 +128,7 @@ namespace {
 
 // out[i] = in[columns[first + i]], one pixel at a time. Without the promise
 // that the three do not overlap, every store to `out` could change `columns`
-// (int and uint32_t may alias), and the loop reloads after each one: twice
-// as slow.
+// (int and uint32_t may alias), and the loop reloads after each one.
 void Gather(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, const int* __restrict columns, int count) {
     for (int i = 0; i < count; ++i) out[i] = in[columns[i]];
 }

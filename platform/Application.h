@@ -4,20 +4,14 @@
 
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/Error.h"
 
 namespace platform {
 
 class TForm;
-
-// A fault while starting up: no display, the backend's video or text failing,
-// no face.
-class EPlatformError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TApplication {
 public:

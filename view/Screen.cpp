@@ -30,7 +30,7 @@ void Text(TCanvas& canvas, int size, int x, int y, const std::string& text) {
 
 // Each cell once, with its picture or black, from the canvas's top left.
 void Compose(const TCellPictures& cells, TImages& images, TCanvas& canvas) {
-    std::array<const platform::TBitmap*, game::FieldWidth * game::FieldHeight> tiles;
+    std::array<const platform::TGraphic*, game::FieldWidth * game::FieldHeight> tiles;
     for (int x = 0; x < game::FieldWidth; ++x)
         for (int y = 0; y < game::FieldHeight; ++y) {
             const std::int8_t p = cells[x][y];

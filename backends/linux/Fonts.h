@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Text.h"
-
 namespace platform {
 
 // Choose a font file that can show every character of every text given.
 // Tries `preferred` families in order, accepting a match only if its family
 // is the one asked for and it covers all the texts; then, if
 // `anyJapaneseFace`, any proportional face for Japanese that covers them.
-// Throws EFontError if none does, or if a text is not valid UTF-8.
+// Throws EFontError (platform/Text.h) if none does, or if a text is not valid UTF-8.
 std::string ChooseFontFile(std::span<const std::string_view> preferred,
                            std::span<const std::string_view> texts,
                            bool anyJapaneseFace = true);

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/Application.h"
+#include "platform/Error.h"
 
 namespace platform {
 

@@ -153,7 +153,7 @@ TEST(Canvas, DrawTilesShowsEachTileOrTheBrushInItsCell) {
         Pattern(b, c.oddTile ? c.oddTile : c.size, c.oddTile ? c.oddTile : c.size);
         SetPixel(b, 0, 0, 0xABCDEF);
         // 3 columns × 2 rows, tiles[x * 2 + y]; a gap at (1, 0).
-        const TBitmap* tiles[] = {&a, &b, nullptr, &a, &b, &b};
+        const TGraphic* tiles[] = {&a, &b, nullptr, &a, &b, &b};
         TBitmap grid, oneByOne;
         Filled(grid, c.targetW, c.targetH, Marker);
         Filled(oneByOne, c.targetW, c.targetH, Marker);
@@ -161,7 +161,7 @@ TEST(Canvas, DrawTilesShowsEachTileOrTheBrushInItsCell) {
         grid.Canvas().DrawTiles(3, 2, c.size, tiles);
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 2; ++y) {
-                if (const TBitmap* tile = tiles[x * 2 + y]) oneByOne.Canvas().Draw(x * c.size, y * c.size, *tile);
+                if (const TGraphic* tile = tiles[x * 2 + y]) oneByOne.Canvas().Draw(x * c.size, y * c.size, *tile);
                 else oneByOne.Canvas().FillRect({x * c.size, y * c.size, (x + 1) * c.size, (y + 1) * c.size});
             }
         ExpectPixels(grid, [&](int x, int y) { return Pixel(oneByOne, x, y); });
@@ -257,7 +257,7 @@ TEST(Canvas, EveryDrawingChangesOnlyThePixelsInsideTheClip) {
     TBitmap image, tile;
     Pattern(image, 5, 4);
     Pattern(tile, 4, 4);
-    const TBitmap* tiles[] = {&tile, nullptr, &tile, &tile};  // 2 × 2, a gap at (0, 1)
+    const TGraphic* tiles[] = {&tile, nullptr, &tile, &tile};  // 2 × 2, a gap at (0, 1)
     const std::pair<const char*, std::function<void(TCanvas&)>> drawings[] = {
         {"FillRect", [](TCanvas& c) { c.FillRect({1, 1, 15, 11}); }},
         {"Draw", [&](TCanvas& c) { c.Draw(3, 2, image); }},
