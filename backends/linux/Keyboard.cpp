@@ -49,31 +49,6 @@ Uint32 WindowOf(::Window xwindow) {
     return 0;
 }
 
-// Shift, Ctrl, Alt and NumLock as the server held them at the key, the key
-// itself included when it is one of them (as a held modifier reads on
-// Windows). SDL's left/right detail is kept where it agrees. AltGr is the
-// right Alt key of layouts such as de and fr, which hold it on a modifier of
-// its own instead of Alt's: it counts as the right Alt, as it does on
-// Windows, where it arrives as Ctrl+Alt.
-Uint16 ServerModifiers(const SDL_KeyboardEvent& key, unsigned state) {
-    const Uint16 sdl = key.keysym.mod;
-    Uint16 mod = sdl & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_NUM);
-    auto put = [&](bool held, Uint16 both, Uint16 left) {
-        if (held) mod |= (sdl & both) ? (sdl & both) : left;
-    };
-    const SDL_Keycode sym = key.keysym.sym;
-    const bool down = key.type == SDL_KEYDOWN;
-    auto self = [&](SDL_Keycode l, SDL_Keycode r) { return sym == l || sym == r ? (down ? 1 : -1) : 0; };
-    auto held = [&](bool before, int own) { return own != 0 ? own > 0 : before; };
-    put(held(state & ShiftMask, self(SDLK_LSHIFT, SDLK_RSHIFT)), KMOD_SHIFT, KMOD_LSHIFT);
-    put(held(state & ControlMask, self(SDLK_LCTRL, SDLK_RCTRL)), KMOD_CTRL, KMOD_LCTRL);
-    const bool altGr = (state & Keyboard.AltGrMask) != 0;
-    put(held((state & Mod1Mask) || altGr, self(SDLK_LALT, SDLK_RALT)), KMOD_ALT,
-        altGr && !(state & Mod1Mask) ? KMOD_RALT : KMOD_LALT);
-    if (state & Keyboard.NumLockMask) mod |= KMOD_NUM;
-    return mod;
-}
-
 int Filter(void*, SDL_Event* event) {
     const std::lock_guard lock(KeyboardLock);
     switch (event->type) {
@@ -107,7 +82,7 @@ int Filter(void*, SDL_Event* event) {
             Keyboard.Last.Pending = false;
             if (Keyboard.Last.Stale) return 0;
             if (const Uint32 id = WindowOf(Keyboard.Last.Window)) key.windowID = id;
-            key.keysym.mod = ServerModifiers(key, Keyboard.Last.State);
+            key.keysym.mod = ServerModifiers(key, Keyboard.Last.State, Keyboard.NumLockMask, Keyboard.AltGrMask);
         }
         return 1;
     }
@@ -117,6 +92,25 @@ int Filter(void*, SDL_Event* event) {
 }
 
 }  // namespace
+
+std::uint16_t ServerModifiers(const SDL_KeyboardEvent& key, unsigned state, unsigned numLockMask, unsigned altGrMask) {
+    const Uint16 sdl = key.keysym.mod;
+    Uint16 mod = sdl & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_NUM);
+    auto put = [&](bool held, Uint16 both, Uint16 left) {
+        if (held) mod |= (sdl & both) ? (sdl & both) : left;
+    };
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool down = key.type == SDL_KEYDOWN;
+    auto self = [&](SDL_Keycode l, SDL_Keycode r) { return sym == l || sym == r ? (down ? 1 : -1) : 0; };
+    auto held = [&](bool before, int own) { return own != 0 ? own > 0 : before; };
+    put(held(state & ShiftMask, self(SDLK_LSHIFT, SDLK_RSHIFT)), KMOD_SHIFT, KMOD_LSHIFT);
+    put(held(state & ControlMask, self(SDLK_LCTRL, SDLK_RCTRL)), KMOD_CTRL, KMOD_LCTRL);
+    const bool altGr = (state & altGrMask) != 0;
+    put(held((state & Mod1Mask) || altGr, self(SDLK_LALT, SDLK_RALT)), KMOD_ALT,
+        altGr && !(state & Mod1Mask) ? KMOD_RALT : KMOD_LALT);
+    if (state & numLockMask) mod |= KMOD_NUM;
+    return mod;
+}
 
 std::uint16_t VirtualKeyCode(SDL_Keycode sdlKey, bool numLock) {
     if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_0 && numLock)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 struct SDL_Window;
 
 namespace platform {
@@ -19,6 +20,16 @@ namespace platform {
 // the game has no name for. The keypad's digits read as arrows unless NumLock
 // is on.
 std::uint16_t VirtualKeyCode(std::int32_t sdlKey, bool numLock = false);
+
+// Shift, Ctrl, Alt and NumLock as the server held them at the key (`state`,
+// an X key event's), the key itself included when it is one of them (as a
+// held modifier reads on Windows). SDL's left/right detail is kept where it
+// agrees. AltGr is the right Alt key of layouts such as de and fr, which hold
+// it on a modifier of its own instead of Alt's: it counts as the right Alt, as
+// it does on Windows, where it arrives as Ctrl+Alt. The masks are where the
+// layout puts NumLock and AltGr (0: nowhere but Alt's).
+std::uint16_t ServerModifiers(const SDL_KeyboardEvent& key, unsigned state, unsigned numLockMask,
+                              unsigned altGrMask);
 
 // Start correcting the keys SDL queues; needs SDL video. Idempotent.
 void StartKeyboard();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <X11/X.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -49,4 +50,55 @@ TEST(PixelsOf, RefusesASurfaceInAnotherFormat) {
     EXPECT_EQ(pixels.Size(), (TSize{4, 3}));
     EXPECT_EQ(pixels.Pitch * 4, canvas->pitch);
     SDL_FreeSurface(canvas);
+}
+
+// The modifiers a key carries, from the server's state at the key, on
+// layouts that put NumLock and AltGr in different places: us (AltGr is Alt's
+// own), de and fr (AltGr on Mod5), and one with NumLock on Mod4.
+TEST(ServerModifiers, FollowTheServerOnEachLayout) {
+    struct Layout {
+        const char* Name;
+        unsigned NumLock, AltGr;
+    };
+    const Layout us{"us", Mod2Mask, 0}, de{"de", Mod2Mask, Mod5Mask}, mod4{"numlock-mod4", Mod4Mask, Mod5Mask};
+    struct Case {
+        Layout On;
+        SDL_Keycode Sym;
+        bool Down;
+        unsigned State;  // the X key event's
+        Uint16 Sdl;      // what SDL stamped
+        Uint16 Expected;
+    };
+    const Case cases[] = {
+        // Alt+Enter, whichever Alt SDL saw; SDL's stale Alt dropped.
+        {us, SDLK_RETURN, true, Mod1Mask, 0, KMOD_LALT},
+        {us, SDLK_RETURN, true, Mod1Mask, KMOD_RALT, KMOD_RALT},
+        {us, SDLK_RETURN, true, 0, KMOD_LALT, 0},
+        // AltGr is the right Alt where the layout has one; with Alt held too,
+        // Alt's.
+        {de, SDLK_RETURN, true, Mod5Mask, 0, KMOD_RALT},
+        {de, SDLK_RETURN, true, Mod1Mask | Mod5Mask, 0, KMOD_LALT},
+        {us, SDLK_RETURN, true, Mod5Mask, 0, 0},
+        // NumLock where the layout puts it, whatever SDL believed.
+        {us, SDLK_KP_4, true, Mod2Mask, 0, KMOD_NUM},
+        {us, SDLK_KP_4, true, 0, KMOD_NUM, 0},
+        {mod4, SDLK_KP_4, true, Mod2Mask, 0, 0},
+        {mod4, SDLK_KP_4, true, Mod4Mask, 0, KMOD_NUM},
+        // A modifier key counts itself: held as it goes down, not as it comes up.
+        {us, SDLK_LALT, true, 0, 0, KMOD_LALT},
+        {us, SDLK_LALT, false, Mod1Mask, KMOD_LALT, 0},
+        {us, SDLK_RSHIFT, true, 0, 0, KMOD_LSHIFT},
+        {us, SDLK_LCTRL, false, ControlMask, KMOD_LCTRL, 0},
+        // Shift and Ctrl from the server; what SDL keeps itself (CapsLock) stays.
+        {de, SDLK_UP, true, ShiftMask | ControlMask, KMOD_CAPS, KMOD_CAPS | KMOD_LSHIFT | KMOD_LCTRL},
+    };
+    for (const Case& c : cases) {
+        SDL_KeyboardEvent key{};
+        key.type = c.Down ? SDL_KEYDOWN : SDL_KEYUP;
+        key.keysym.sym = c.Sym;
+        key.keysym.mod = c.Sdl;
+        EXPECT_EQ(ServerModifiers(key, c.State, c.On.NumLock, c.On.AltGr), c.Expected)
+            << c.On.Name << ": " << SDL_GetKeyName(c.Sym) << (c.Down ? " down" : " up") << ", state " << std::hex
+            << c.State << ", SDL " << c.Sdl;
+    }
 }
