@@ -3,8 +3,6 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace platform::sound_server {
@@ -29,24 +27,47 @@ constexpr pa_usec_t RetryEvery = 250'000;  // while the server is gone; a failed
 // sequence overwrites: PipeWire holds back the end of a stream's data until
 // more follows, and this way that is never the end of a tone.
 constexpr pa_usec_t Tail = 10'000;
+// How far ahead of what it plays the server may have read a stream, and how
+// late a write may reach it: a tone is written no nearer than this to where
+// the server reads.
+constexpr pa_usec_t ReadAhead = 20'000;
 // Corked this long after the last tone by the clock, long played out.
 constexpr pa_usec_t CorkAfter = 250'000;
+// How long Present waits for the first connection, and Disconnect for the
+// last tone to play out.
+constexpr pa_usec_t PresentWithin = 1'000'000;
+constexpr pa_usec_t DrainWithin = 500'000;
 
-// Everything below belongs to the main loop's thread; the game's thread
-// takes the loop's lock to touch it.
-pa_threaded_mainloop* loop = nullptr;
-pa_context* context = nullptr;
-pa_stream* stream = nullptr;
-pa_time_event* retry = nullptr;
-pa_time_event* corkTimer = nullptr;
-enum class State { Connecting, Ready, Gone, Absent } state = State::Connecting;
-bool everReady = false;
-bool relied = false;  // the game plays its tones here, whatever happens next
-bool corked = true;
-bool fresh = true;  // a stream with nothing written yet
-pa_usec_t clockEnd = 0;  // when the last tone appended is over, on the game's clock
+enum class State { Connecting, Ready, Gone, Absent };
 
-pa_mainloop_api* Api() { return pa_threaded_mainloop_get_api(loop); }
+// The connection, its stream and what has been written to it. It belongs to
+// the main loop's thread; the game's thread takes the loop's lock to touch
+// it, and waits on the loop's signal, given at every change of state.
+struct TServer {
+    pa_threaded_mainloop* Loop = nullptr;
+    pa_context* Context = nullptr;
+    pa_stream* Stream = nullptr;
+    pa_time_event* Retry = nullptr;
+    pa_time_event* CorkTimer = nullptr;
+    State Now = State::Connecting;
+    bool EverReady = false;
+    bool Relied = false;  // the game plays its tones here, whatever happens next
+    bool Corked = true;
+    pa_usec_t ClockEnd = 0;  // when the last tone appended is over, on the game's clock
+    // The earliest the server can have read the last tone through, on the
+    // same clock (0: nothing written to this stream yet). The server reads
+    // the stream at its own pace from when the data arrives and waits where
+    // it runs out, so it is always at or behind this.
+    pa_usec_t SoundEnd = 0;
+};
+TServer Server;
+
+pa_mainloop_api* Api() { return pa_threaded_mainloop_get_api(Server.Loop); }
+
+void SetState(State state) {
+    Server.Now = state;
+    pa_threaded_mainloop_signal(Server.Loop, 0);
+}
 
 void StartContext();
 
@@ -55,18 +76,23 @@ void RestartIn(pa_time_event* timer, pa_usec_t usec) {
     Api()->time_restart(timer, pa_timeval_add(pa_gettimeofday(&tv), usec));
 }
 
+// An operation whose outcome nothing waits for.
+void Forget(pa_operation* operation) {
+    if (operation) pa_operation_unref(operation);
+}
+
 void DropConnection() {
-    if (stream) {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
-        stream = nullptr;
+    if (Server.Stream) {
+        pa_stream_set_state_callback(Server.Stream, nullptr, nullptr);
+        pa_stream_disconnect(Server.Stream);
+        pa_stream_unref(Server.Stream);
+        Server.Stream = nullptr;
     }
-    if (context) {
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        context = nullptr;
+    if (Server.Context) {
+        pa_context_set_state_callback(Server.Context, nullptr, nullptr);
+        pa_context_disconnect(Server.Context);
+        pa_context_unref(Server.Context);
+        Server.Context = nullptr;
     }
 }
 
@@ -78,37 +104,30 @@ void Retry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void*) {
 // The connection or the stream is gone (a server restarted, say): silent
 // until a new one is made, outside the callbacks of the objects it frees.
 void Lost() {
-    state = State::Gone;
-    RestartIn(retry, RetryEvery);
+    SetState(State::Gone);
+    RestartIn(Server.Retry, RetryEvery);
 }
 
 void Failed() {
-    if (everReady || relied) return Lost();
-    state = State::Absent;  // never reached: the tones go another way
+    if (Server.EverReady || Server.Relied) return Lost();
+    SetState(State::Absent);  // never reached: the tones go another way
 }
 
-void Write(const std::int16_t* samples, std::size_t count, std::int64_t offset = 0) {
-    pa_stream_write(stream, samples, count * sizeof samples[0], nullptr, offset, PA_SEEK_RELATIVE);
-}
-
-void WriteSilence(pa_usec_t usec) {
-    const std::vector<std::int16_t> silence(pa_usec_to_bytes(usec, &SampleFormat) / sizeof(std::int16_t));
-    Write(silence.data(), silence.size());
-}
+std::size_t Samples(pa_usec_t usec) { return pa_usec_to_bytes(usec, &SampleFormat) / sizeof(std::int16_t); }
 
 // Played out: corked, the stream costs neither the game nor the server
 // anything, and an idle server can suspend its sink.
 void Cork(pa_mainloop_api*, pa_time_event*, const struct timeval*, void*) {
-    if (state != State::Ready || corked) return;
-    pa_operation_unref(pa_stream_cork(stream, 1, nullptr, nullptr));
-    corked = true;
+    if (Server.Now != State::Ready || Server.Corked) return;
+    Forget(pa_stream_cork(Server.Stream, 1, nullptr, nullptr));
+    Server.Corked = true;
 }
 
 void OnStreamState(pa_stream* s, void*) {
     switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
-        state = State::Ready;
-        everReady = true;
+        Server.EverReady = true;
+        SetState(State::Ready);
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
@@ -122,15 +141,16 @@ void OnStreamState(pa_stream* s, void*) {
 void OnContextState(pa_context* c, void*) {
     switch (pa_context_get_state(c)) {
     case PA_CONTEXT_READY: {
-        stream = pa_stream_new(c, "Tones", &SampleFormat, nullptr);
-        if (!stream) return Lost();
-        pa_stream_set_state_callback(stream, OnStreamState, nullptr);
+        Server.Stream = pa_stream_new(c, "Tones", &SampleFormat, nullptr);
+        if (!Server.Stream) return Lost();
+        pa_stream_set_state_callback(Server.Stream, OnStreamState, nullptr);
         pa_buffer_attr attr{};
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(Latency, &SampleFormat));
-        corked = fresh = true;
+        Server.Corked = true;
+        Server.SoundEnd = 0;
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-        if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) Lost();
+        if (pa_stream_connect_playback(Server.Stream, nullptr, &attr, flags, nullptr, nullptr) < 0) Lost();
         break;
     }
     case PA_CONTEXT_FAILED:
@@ -147,99 +167,118 @@ void StartContext() {
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Pomuru");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "pomuru");
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-    context = pa_context_new_with_proplist(Api(), "Pomuru", props);
+    Server.Context = pa_context_new_with_proplist(Api(), "Pomuru", props);
     pa_proplist_free(props);
-    pa_context_set_state_callback(context, OnContextState, nullptr);
+    if (!Server.Context) return Failed();
+    pa_context_set_state_callback(Server.Context, OnContextState, nullptr);
     // Never start a server of our own: a player without one gets the tones
     // another way.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Failed();
+    if (pa_context_connect(Server.Context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) Failed();
 }
+
+void SignalTimeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* timeUp) {
+    *static_cast<bool*>(timeUp) = true;
+    pa_threaded_mainloop_signal(Server.Loop, 0);
+}
+
+// With the lock held: waits on the loop's signal until `done` holds or the
+// time is up.
+template <typename Done>
+void WaitUntil(Done done, pa_usec_t within) {
+    bool timeUp = false;
+    struct timeval tv;
+    pa_time_event* timer = Api()->time_new(Api(), pa_timeval_add(pa_gettimeofday(&tv), within), SignalTimeUp, &timeUp);
+    while (!done() && !timeUp) pa_threaded_mainloop_wait(Server.Loop);
+    Api()->time_free(timer);
+}
+
+void SignalDrained(pa_stream*, int, void*) { pa_threaded_mainloop_signal(Server.Loop, 0); }
 
 }  // namespace
 
 void Connect() {
-    if (loop) return;
-    loop = pa_threaded_mainloop_new();
-    if (!loop) {
-        state = State::Absent;
+    if (Server.Loop) return;
+    Server.Loop = pa_threaded_mainloop_new();
+    if (!Server.Loop) {
+        Server.Now = State::Absent;
         return;
     }
-    pa_threaded_mainloop_lock(loop);
-    retry = Api()->time_new(Api(), nullptr, Retry, nullptr);
-    corkTimer = Api()->time_new(Api(), nullptr, Cork, nullptr);
-    RestartIn(retry, FirstAfter);
-    pa_threaded_mainloop_unlock(loop);
-    if (pa_threaded_mainloop_start(loop) < 0) state = State::Absent;
+    pa_threaded_mainloop_lock(Server.Loop);
+    Server.Retry = Api()->time_new(Api(), nullptr, Retry, nullptr);
+    Server.CorkTimer = Api()->time_new(Api(), nullptr, Cork, nullptr);
+    RestartIn(Server.Retry, FirstAfter);
+    pa_threaded_mainloop_unlock(Server.Loop);
+    if (pa_threaded_mainloop_start(Server.Loop) < 0) Server.Now = State::Absent;
 }
 
 void Disconnect() {
-    if (!loop) return;
-    pa_threaded_mainloop_lock(loop);
+    if (!Server.Loop) return;
+    pa_threaded_mainloop_lock(Server.Loop);
     // Let a tone that is still playing end (the game closed right after it).
-    if (state == State::Ready && !corked) {
-        pa_operation* drain = pa_stream_drain(stream, nullptr, nullptr);
-        const pa_usec_t giveUp = pa_rtclock_now() + 500'000;
-        while (pa_operation_get_state(drain) == PA_OPERATION_RUNNING && pa_rtclock_now() < giveUp) {
-            pa_threaded_mainloop_unlock(loop);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            pa_threaded_mainloop_lock(loop);
+    if (Server.Now == State::Ready && !Server.Corked) {
+        if (pa_operation* drain = pa_stream_drain(Server.Stream, SignalDrained, nullptr)) {
+            WaitUntil([drain] { return pa_operation_get_state(drain) != PA_OPERATION_RUNNING; }, DrainWithin);
+            pa_operation_unref(drain);
         }
-        pa_operation_unref(drain);
     }
     DropConnection();
-    Api()->time_free(retry);
-    Api()->time_free(corkTimer);
-    pa_threaded_mainloop_unlock(loop);
-    pa_threaded_mainloop_stop(loop);
-    pa_threaded_mainloop_free(loop);
-    loop = nullptr;
-    state = State::Connecting;
-    everReady = relied = false;
+    Api()->time_free(Server.Retry);
+    Api()->time_free(Server.CorkTimer);
+    pa_threaded_mainloop_unlock(Server.Loop);
+    pa_threaded_mainloop_stop(Server.Loop);
+    pa_threaded_mainloop_free(Server.Loop);
+    Server = TServer{};
 }
 
 bool Present() {
-    if (!loop) return false;
+    if (!Server.Loop) return false;
+    pa_threaded_mainloop_lock(Server.Loop);
     // A server that takes longer to answer is relied on all the same: the
     // tones are silent until it does.
-    const pa_usec_t giveUp = pa_rtclock_now() + 1'000'000;
-    pa_threaded_mainloop_lock(loop);
-    while (state == State::Connecting && pa_rtclock_now() < giveUp) {
-        pa_threaded_mainloop_unlock(loop);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        pa_threaded_mainloop_lock(loop);
-    }
-    relied = state != State::Absent;
-    pa_threaded_mainloop_unlock(loop);
+    WaitUntil([] { return Server.Now != State::Connecting; }, PresentWithin);
+    Server.Relied = Server.Now != State::Absent;
+    const bool relied = Server.Relied;
+    pa_threaded_mainloop_unlock(Server.Loop);
     return relied;
 }
 
 bool Play(const std::int16_t* samples, std::size_t count) {
-    if (!loop) return false;
-    pa_threaded_mainloop_lock(loop);
-    const bool ready = state == State::Ready;
-    if (ready) {
+    if (!Server.Loop) return false;
+    pa_threaded_mainloop_lock(Server.Loop);
+    bool played = Server.Now == State::Ready;
+    if (played) {
         const pa_usec_t now = pa_rtclock_now();
-        // Well past the last tone the stream has played out: it starts anew.
-        // Otherwise the tone takes the place of the last one's tail.
-        const bool anew = fresh || now >= clockEnd + Lead;
-        fresh = false;
-        if (anew) WriteSilence(Lead);
-        if (corked) pa_operation_unref(pa_stream_cork(stream, 0, nullptr, nullptr));
-        corked = false;
-        Write(samples, count, anew ? 0 : -static_cast<std::int64_t>(pa_usec_to_bytes(Tail, &SampleFormat)));
-        WriteSilence(Tail);
-        clockEnd = std::max(now, clockEnd) + pa_bytes_to_usec(count * sizeof samples[0], &SampleFormat);
-        RestartIn(corkTimer, clockEnd - now + CorkAfter);
+        const pa_usec_t duration = pa_bytes_to_usec(count * sizeof samples[0], &SampleFormat);
+        // While the server is still short of the last tone's end, the tone
+        // goes in where that tone's tail begins, after the silence the
+        // game's clock has between them: the stream's sound keeps the lag it
+        // has behind the clock, whatever the pause. Nearer its end than the
+        // server may read ahead, the tone starts anew after the tail.
+        const bool follows = Server.SoundEnd != 0 && now + ReadAhead < Server.SoundEnd;
+        const pa_usec_t before = follows ? (now + Lead > Server.SoundEnd ? now + Lead - Server.SoundEnd : 0) : Lead;
+        std::vector<std::int16_t> data(Samples(before));
+        data.insert(data.end(), samples, samples + count);
+        data.resize(data.size() + Samples(Tail));
+        if (Server.Corked) Forget(pa_stream_cork(Server.Stream, 0, nullptr, nullptr));
+        Server.Corked = false;
+        const auto back = follows ? -static_cast<std::int64_t>(Samples(Tail) * sizeof data[0]) : 0;
+        played = pa_stream_write(Server.Stream, data.data(), data.size() * sizeof data[0], nullptr, back,
+                                 PA_SEEK_RELATIVE) == 0;
+        if (played) {
+            Server.SoundEnd = (follows ? Server.SoundEnd : std::max(Server.SoundEnd + Tail, now)) + before + duration;
+            Server.ClockEnd = std::max(now, Server.ClockEnd) + duration;
+        }
+        RestartIn(Server.CorkTimer, (Server.ClockEnd > now ? Server.ClockEnd - now : 0) + CorkAfter);
     }
-    pa_threaded_mainloop_unlock(loop);
-    return ready;
+    pa_threaded_mainloop_unlock(Server.Loop);
+    return played;
 }
 
 bool StillPlaying() {
-    if (!loop) return false;
-    pa_threaded_mainloop_lock(loop);
-    const bool playing = pa_rtclock_now() < clockEnd;
-    pa_threaded_mainloop_unlock(loop);
+    if (!Server.Loop) return false;
+    pa_threaded_mainloop_lock(Server.Loop);
+    const bool playing = pa_rtclock_now() < Server.ClockEnd;
+    pa_threaded_mainloop_unlock(Server.Loop);
     return playing;
 }
 
