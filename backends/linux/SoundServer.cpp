@@ -10,15 +10,20 @@ namespace platform::sound_server {
 namespace {
 
 constexpr pa_sample_spec SampleFormat{PA_SAMPLE_S16NE, 48000, 1};
-// What the stream asks of the server from a write to its sound.
-constexpr pa_usec_t Latency = 20'000;
+// What the stream asks of the server from a write to its sound. PipeWire
+// runs every stream of a sink at the shortest period any of them asks for,
+// and derives ours from this: asked for little, the graph runs at its
+// shortest period, and a loaded machine misses some of those periods, each a
+// piece of a tone lost or a gap in it. The tones are timed by the lead, not
+// by this.
+constexpr pa_usec_t Latency = 80'000;
 // The silence a stream starts with. The tones are timed on the game's clock,
 // and the stream's sound trails that clock by this and the server's start-up:
 // a tone appended when the one before is over by the clock still finds
 // sound in the stream, so a sequence plays without a gap. It also takes the
 // place of what a running sink has already mixed when a stream starts (the
 // start of the first tone would otherwise be lost).
-constexpr pa_usec_t Lead = 40'000;
+constexpr pa_usec_t Lead = 50'000;
 // The first connection waits until the game's first frame is likely up: it
 // costs the server and this process a few ms of CPU.
 constexpr pa_usec_t FirstAfter = 250'000;
@@ -30,7 +35,7 @@ constexpr pa_usec_t Tail = 10'000;
 // How far ahead of what it plays the server may have read a stream, and how
 // late a write may reach it: a tone is written no nearer than this to where
 // the server reads.
-constexpr pa_usec_t ReadAhead = 20'000;
+constexpr pa_usec_t ReadAhead = 30'000;
 // Corked this long after the last tone by the clock, long played out.
 constexpr pa_usec_t CorkAfter = 250'000;
 // How long Present waits for the first connection, and Disconnect for the

@@ -82,7 +82,7 @@ TEST_F(SoundServer, PlaysATonePrecededByTheLeadAndFollowedByTheTail) {
     ASSERT_TRUE(Play(80));
     const auto sent = Sent();
     ASSERT_EQ(sent.Writes.size(), 1u);
-    EXPECT_EQ(PlacedBy(sent.Writes[0]), (Placed{0, 40, 80, 10}));
+    EXPECT_EQ(PlacedBy(sent.Writes[0]), (Placed{0, 50, 80, 10}));
     EXPECT_EQ(sent.Corks, std::vector<int>{0});
     // Over when its time is up on the clock.
     EXPECT_TRUE(sound_server::StillPlaying());
@@ -102,8 +102,8 @@ TEST_F(SoundServer, TonesKeepTheirPlaceOnTheClock) {
         Placed Expected;
     };
     const Step steps[] = {
-        {0, {0, 40, 80, 10}},  {0, {10, 0, 80, 10}},  {10, {10, 10, 80, 10}}, {15, {10, 15, 80, 10}},
-        {30, {0, 40, 80, 10}}, {0, {10, 0, 80, 10}},  {300, {0, 40, 80, 10}},
+        {0, {0, 50, 80, 10}},  {0, {10, 0, 80, 10}},  {10, {10, 10, 80, 10}}, {15, {10, 15, 80, 10}},
+        {30, {0, 50, 80, 10}}, {0, {10, 0, 80, 10}},  {300, {0, 50, 80, 10}},
     };
     sound_server::Connect();
     ASSERT_TRUE(sound_server::Present());
@@ -132,7 +132,7 @@ TEST_F(SoundServer, GoneMidToneAndBack) {
     const auto sent = Sent();
     EXPECT_GE(sent.Contexts, 2);
     ASSERT_EQ(sent.Writes.size(), 2u);
-    EXPECT_EQ(PlacedBy(sent.Writes[1]), (Placed{0, 40, 80, 10}));
+    EXPECT_EQ(PlacedBy(sent.Writes[1]), (Placed{0, 50, 80, 10}));
 }
 
 // A write the server refuses is a silent tone, not a played one.

@@ -76,8 +76,11 @@ stop_server() {
 # The process ids of the server's processes (for their CPU time).
 server_pids() { pgrep -g "$SERVER_PGID" | grep -vx "$SERVER_PGID" || true; }
 
+# The recorder asks for no shorter period than the game does: PipeWire would
+# run the whole sink at the shortest, which is then what a loaded machine
+# misses, not the game's.
 record() {
-  parec -d $SINK.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=10 >"$1" &
+  parec -d $SINK.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=40 >"$1" &
   RECORDER=$!
   # Recording once the file grows.
   for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.05; done

@@ -21,6 +21,12 @@ Exit status 1 when anything differs; the lines say what.
 
 checks instead that every tone is one of the game's, complete, and prints
 how many climb tones (50 Hz, 80 ms) there are: "climbs N".
+
+    tones.py RECORDING --climbs N
+
+checks that the recording holds N climb tones and nothing else, each whole.
+A tone is whole when its frequency, duration (within 2 ms) and fades are
+right and each of its half periods is within 0.2 ms of the frequency's.
 """
 import struct
 import sys
@@ -28,6 +34,7 @@ import sys
 RATE = 48000
 FADE_MS = (1.0, 6.0)  # what counts as a fade rather than a click or a slope
 TOLERANCE_MS = 2.0
+HALF_PERIOD_MS = 0.2  # a piece lost or repeated inside a tone shows in one half period
 GAP_MS = 3.0
 SEQUENCE_MS = 10.0
 
@@ -92,11 +99,13 @@ def measure(samples, env, start, end, level):
     # resampling adds a few close ones, which the spacing below ignores.
     edges = [signs[k] for k in range(len(signs)) if k == 0 or signs[k] - signs[k - 1] > RATE / 4000]
     hz = (len(edges) - 1) / 2 / ((edges[-1] - edges[0]) / RATE) if len(edges) > 2 else 0.0
+    halves = [(b - a) * 1000 / RATE for a, b in zip(edges, edges[1:])]
     # The half-level points sit half a fade inside the tone's ends.
     true_start = start - fade_in / 2 * RATE / 1000
     true_end = end + fade_out / 2 * RATE / 1000
     return {"at": true_start * 1000 / RATE, "end": true_end * 1000 / RATE,
-            "ms": (true_end - true_start) * 1000 / RATE, "hz": hz, "fade_in": fade_in, "fade_out": fade_out}
+            "ms": (true_end - true_start) * 1000 / RATE, "hz": hz, "fade_in": fade_in, "fade_out": fade_out,
+            "halves": halves}
 
 
 def describe(t, previous):
@@ -114,6 +123,9 @@ def tone_problems(t, hz, ms, where):
         problems.append("%s: %.1f Hz" % (where, t["hz"]))
     if abs(t["ms"] - ms) > TOLERANCE_MS:
         problems.append("%s: lasts %.1f ms" % (where, t["ms"]))
+    wrong = [h for h in t["halves"] if abs(h - 500.0 / hz) > HALF_PERIOD_MS]
+    if wrong:
+        problems.append("%s: a half period of %.2f ms" % (where, wrong[0]))
     for side in ("fade_in", "fade_out"):
         if not FADE_MS[0] <= t[side] <= FADE_MS[1]:
             problems.append("%s: %s %.1f ms (a click)" % (where, side, t[side]))
@@ -126,6 +138,15 @@ def check_game(found):
         hz, ms = min(GAME_TONES, key=lambda g: abs(g[0] - t["hz"]) / g[0] + abs(g[1] - t["ms"]) / g[1])
         problems += tone_problems(t, hz, ms, "tone %d (at %.0f ms)" % (k + 1, t["at"]))
     print("climbs %d" % sum(1 for t in found if not tone_problems(t, 50, 80, "")))
+    return problems
+
+
+def check_climbs(found, count):
+    problems = []
+    if len(found) != count:
+        problems.append("%d tones recorded, %d climbs played" % (len(found), count))
+    for k, t in enumerate(found):
+        problems += tone_problems(t, 50, 80, "climb %d (at %.0f ms)" % (k + 1, t["at"]))
     return problems
 
 
@@ -159,7 +180,12 @@ def main():
         print(describe(t, previous))
         previous = t
     if len(sys.argv) > 2:
-        problems = check_game(found) if sys.argv[2] == "--game" else check(found, sys.argv[2:])
+        if sys.argv[2] == "--game":
+            problems = check_game(found)
+        elif sys.argv[2] == "--climbs":
+            problems = check_climbs(found, int(sys.argv[3]))
+        else:
+            problems = check(found, sys.argv[2:])
         for p in problems:
             print("FAIL: " + p)
         sys.exit(1 if problems else 0)
