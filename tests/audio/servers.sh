@@ -76,9 +76,9 @@ stop_server() {
 # The process ids of the server's processes (for their CPU time).
 server_pids() { pgrep -g "$SERVER_PGID" | grep -vx "$SERVER_PGID" || true; }
 
-# The recorder asks for no shorter period than the game does: PipeWire would
-# run the whole sink at the shortest, which is then what a loaded machine
-# misses, not the game's.
+# The recorder asks for no shorter period than the game's stream: PipeWire
+# runs the whole sink at the shortest any stream asks for, and a shorter one
+# would set the period the game's tones are tested at.
 record() {
   parec -d $SINK.monitor --raw --format=s16le --rate=48000 --channels=1 --latency-msec=40 >"$1" &
   RECORDER=$!
