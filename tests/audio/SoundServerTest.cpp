@@ -46,12 +46,14 @@ void PrintTo(const Placed& p, std::ostream* os) {
         << p.TailMs << " ms";
 }
 
-Placed PlacedBy(const fake_pulse::TWrite& w) {
-    const auto& s = w.Samples;
+// The writes of one tone, from the `from`th write on, joined.
+Placed PlacedBy(const std::vector<fake_pulse::TWrite>& writes, std::size_t from) {
+    std::vector<std::int16_t> s;
+    for (std::size_t k = from; k < writes.size(); ++k) s.insert(s.end(), writes[k].Samples.begin(), writes[k].Samples.end());
     const auto first = std::find(s.begin(), s.end(), 1000);
     const auto last = std::find(first, s.end(), 0);
-    return {-w.Offset / (SamplesPerMs * 2), int(first - s.begin()) / SamplesPerMs, int(last - first) / SamplesPerMs,
-            int(s.end() - last) / SamplesPerMs};
+    return {-writes.at(from).Offset / (SamplesPerMs * 2), int(first - s.begin()) / SamplesPerMs,
+            int(last - first) / SamplesPerMs, int(s.end() - last) / SamplesPerMs};
 }
 
 class SoundServer : public testing::Test {
@@ -81,8 +83,7 @@ TEST_F(SoundServer, PlaysATonePrecededByTheLeadAndFollowedByTheTail) {
     ASSERT_TRUE(sound_server::Present());
     ASSERT_TRUE(Play(80));
     const auto sent = Sent();
-    ASSERT_EQ(sent.Writes.size(), 1u);
-    EXPECT_EQ(PlacedBy(sent.Writes[0]), (Placed{0, 50, 80, 10}));
+    EXPECT_EQ(PlacedBy(sent.Writes, 0), (Placed{0, 50, 80, 10}));
     EXPECT_EQ(sent.Corks, std::vector<int>{0});
     // Over when its time is up on the clock.
     EXPECT_TRUE(sound_server::StillPlaying());
@@ -109,9 +110,10 @@ TEST_F(SoundServer, TonesKeepTheirPlaceOnTheClock) {
     ASSERT_TRUE(sound_server::Present());
     for (const Step& step : steps) {
         fake_pulse::Advance(pa_usec_t(step.PauseMs) * 1000);
+        const std::size_t from = Sent().Writes.size();
         ASSERT_TRUE(Play(80));
         fake_pulse::Advance(80'000);
-        EXPECT_EQ(PlacedBy(Sent().Writes.back()), step.Expected) << "after a pause of " << step.PauseMs << " ms";
+        EXPECT_EQ(PlacedBy(Sent().Writes, from), step.Expected) << "after a pause of " << step.PauseMs << " ms";
     }
 }
 
@@ -121,6 +123,7 @@ TEST_F(SoundServer, GoneMidToneAndBack) {
     sound_server::Connect();
     ASSERT_TRUE(sound_server::Present());
     ASSERT_TRUE(Play(80));
+    const std::size_t from = Sent().Writes.size();
     fake_pulse::Kill();
     EXPECT_FALSE(Play(80));
     fake_pulse::Start();
@@ -131,8 +134,7 @@ TEST_F(SoundServer, GoneMidToneAndBack) {
     ASSERT_TRUE(back);
     const auto sent = Sent();
     EXPECT_GE(sent.Contexts, 2);
-    ASSERT_EQ(sent.Writes.size(), 2u);
-    EXPECT_EQ(PlacedBy(sent.Writes[1]), (Placed{0, 50, 80, 10}));
+    EXPECT_EQ(PlacedBy(sent.Writes, from), (Placed{0, 50, 80, 10}));
 }
 
 // A write the server refuses is a silent tone, not a played one.
