@@ -14,17 +14,38 @@ climbs=()
 for _ in 1 2 3 4; do for pause in $pauses; do climbs+=(50:80 "pause:$pause"); done; done
 count=$((${#climbs[@]} / 2))
 
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# --threads: the same climbs with the server killed and restarted under
+# them, for ThreadSanitizer, whose reports go to stderr; the recording is not
+# judged (the sanitizer's own cost is no fault of the tones).
+if [ "${1:-}" = --threads ]; then
+  for server in pulseaudio pipewire; do
+    start_server $server
+    "$BEEPS" "${climbs[@]}" >/dev/null 2>"$tmp/beeps.err" &
+    beeps=$!
+    sleep 2
+    kill_server
+    sleep 1
+    start_server $server
+    wait $beeps || fail "$server: the tone player failed: $(cat "$tmp/beeps.err")"
+    [ -s "$tmp/beeps.err" ] && fail "$server: the tone player said: $(cat "$tmp/beeps.err")"
+    stop_server
+    echo "$server: $count climbs, the server lost and back, nothing said"
+  done
+  exit 0
+fi
+
 for server in pulseaudio pipewire; do
   start_server $server
   record "$tmp/climbs.raw"
   "$BEEPS" "${climbs[@]}" >/dev/null 2>"$tmp/beeps.err"
   sleep 0.3
   stop_recording
-  if [ -s "$tmp/beeps.err" ]; then echo "FAIL: $server: the tone player said: $(cat "$tmp/beeps.err")" >&2; exit 1; fi
+  [ -s "$tmp/beeps.err" ] && fail "$server: the tone player said: $(cat "$tmp/beeps.err")"
   if ! $tones "$tmp/climbs.raw" --climbs $count >"$tmp/climbs.txt"; then
     cat "$tmp/climbs.txt" >&2
-    echo "FAIL: $server: not every climb whole" >&2
-    exit 1
+    fail "$server: not every climb whole"
   fi
   stop_server
   echo "$server: $count climbs, every one whole"
