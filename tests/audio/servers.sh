@@ -63,7 +63,10 @@ kill_server() {
   kill -KILL -- "-$SERVER_PGID" 2>/dev/null || true
   wait "$SERVER_PGID" 2>/dev/null || true
   SERVER_PGID=
-  rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0.lock" "$XDG_RUNTIME_DIR/bus"
+  # What a crash leaves behind, PulseAudio's pid file too: a restart right
+  # after the kill can find it and refuse to start ("Daemon already running").
+  rm -f "$XDG_RUNTIME_DIR/pipewire-0" "$XDG_RUNTIME_DIR/pipewire-0.lock" "$XDG_RUNTIME_DIR/bus" \
+    "$XDG_RUNTIME_DIR/pulse/pid"
 }
 
 stop_server() {
