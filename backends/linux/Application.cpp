@@ -11,8 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <future>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 

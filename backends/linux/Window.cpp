@@ -128,7 +128,7 @@ void TNativeWindow::ResizeCanvas() {
     const int w = std::max(1, width / scale), h = std::max(1, height / scale);
     // Pixels the game has touched before are there at once; a new
     // allocation's pages are each faulted in on first use, which on a
-    // virtual machine costs more than drawing them.
+    // virtual machine can cost more than drawing them.
     if (SmallPixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
         SmallPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     Small = SDL_CreateRGBSurfaceWithFormatFrom(SmallPixels.data(), w, h, 32, w * 4, CanvasPixelFormat);
