@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "backends/linux/Native.h"
 #include "backends/linux/Window.h"
@@ -44,6 +45,9 @@ TEST_P(FillSurfaceTest, EveryPixelTakesTheColour) {
 // heights that do not divide evenly among them.
 INSTANTIATE_TEST_SUITE_P(Sizes, FillSurfaceTest,
                          testing::Values(TSizeCase{800, 518}, TSizeCase{1920, 1080}, TSizeCase{1598, 999},
-                                         TSizeCase{3840, 2160}, TSizeCase{5760, 2161}, TSizeCase{7, 1}));
+                                         TSizeCase{3840, 2160}, TSizeCase{5760, 2161}, TSizeCase{7, 1}),
+                         [](const testing::TestParamInfo<TSizeCase>& info) {
+                             return std::to_string(info.param.Width) + "x" + std::to_string(info.param.Height);
+                         });
 
 }  // namespace
