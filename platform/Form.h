@@ -61,8 +61,8 @@ public:
     int Scale() const { return scale_; }
 
     // Draws here persist; Present() shows them (each pixel a Scale() ×
-    // Scale() block).
-    TCanvas& Canvas() { return canvas_; }
+    // Scale() block). Made at the window's size when first asked for.
+    TCanvas& Canvas();
     // An area of the canvas drawn since the last present.
     void Invalidate(const TRect& rect) { presenter_.Invalidate(rect, canvas_.Size()); }
     // Show the canvas in the window now: only the areas invalidated since

@@ -4,15 +4,19 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <linux/limits.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <future>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "Fonts.h"
 #include "GameController.h"
 #include "Keyboard.h"
 #include "Loop.h"
@@ -92,6 +96,10 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize(std::span<const std::string_view> texts) {
+    // One malloc arena for every thread (the face's below, the sound
+    // server's, SDL's): each allocates little, and memory one frees is then
+    // there for the others instead of staying resident in a heap of its own.
+    mallopt(M_ARENA_MAX, 1);
     // A click that also focuses the message box still presses its button
     // (SDL would drop a click within 10 ms of the focus change).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -102,15 +110,6 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     const bool driverAsked = EnvSet("SDL_VIDEODRIVER");
     if (!driverAsked && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
         throw EPlatformError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    // The face first: fontconfig's caches, large on a desktop with many
-    // faces, are let go before the window's buffers are made, so that they
-    // do not add to the peak.
-    std::vector<std::string_view> shown(texts.begin(), texts.end());
-    shown.push_back(MessageBoxButtonText);
-    shown.push_back(title_);
-    StartText(shown);
-    textStarted_ = true;
-
     ForgiveHarmlessXErrors();
     if (!desktopId_.empty()) {
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId_.c_str(), 0);
@@ -125,6 +124,16 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (EnvSet("DISPLAY") && (!driverAsked || std::string_view(asked).starts_with("x11")))
         setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The face is chosen on a thread of its own while SDL's video starts:
+    // fontconfig reads its configuration and caches while SDL waits on the
+    // display server. Every setenv is above, as fontconfig reads the
+    // environment. The face is taken, and fontconfig let go, before the
+    // window's buffers are made, so that its caches, large on a desktop with
+    // many faces, do not add to the peak.
+    std::vector<std::string_view> shown(texts.begin(), texts.end());
+    shown.push_back(MessageBoxButtonText);
+    shown.push_back(title_);
+    std::future<std::string> face = std::async(std::launch::async, [&shown] { return ChooseGameFace(shown); });
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL video");
     videoStarted_ = true;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -143,6 +152,9 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // A bad or missing audio driver only makes the tones silent.
     QuietenAlsa();
     StartTones();
+
+    StartTextWith(face.get());
+    textStarted_ = true;
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {

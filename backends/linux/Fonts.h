@@ -17,6 +17,13 @@ std::string ChooseFontFile(std::span<const std::string_view> preferred,
                            std::span<const std::string_view> texts,
                            bool anyJapaneseFace = true);
 
+// The face StartText chooses for `texts`: the design's family or one that
+// stands in for it. Asks fontconfig alone, so it may run on a thread of its
+// own beside SDL's start.
+std::string ChooseGameFace(std::span<const std::string_view> texts);
+// StartText with the face already chosen.
+void StartTextWith(const std::string& file);
+
 // The face used by RenderedText (SDL_ttf must be started); setting another
 // face drops every opened font and cached text.
 void SetFontFile(const std::string& path);

@@ -221,12 +221,15 @@ void ReleaseFonts() {
     State().OpenedHeight = 0;
 }
 
-void StartText(std::span<const std::string_view> texts) {
-    const std::string file = ChooseFontFile(PreferredFaces, texts);
+std::string ChooseGameFace(std::span<const std::string_view> texts) { return ChooseFontFile(PreferredFaces, texts); }
+
+void StartTextWith(const std::string& file) {
     if (TTF_Init() != 0) throw EFontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     SetFontFile(file);
     SetTextRenderer(RenderedText);
 }
+
+void StartText(std::span<const std::string_view> texts) { StartTextWith(ChooseGameFace(texts)); }
 
 void StopText() {
     SetTextRenderer(nullptr);

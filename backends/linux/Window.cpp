@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
 
 #include "Native.h"
 #include "Keyboard.h"
@@ -31,9 +34,28 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
-void Fill(SDL_Surface* surface, TColor color) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+}  // namespace
+
+// A new surface's pages are faulted in as they are first written, and on a
+// virtual machine each fault can cost more than the write: a large surface
+// (a full screen's) is filled in bands on threads of their own, whose faults
+// are then served side by side.
+void FillSurface(SDL_Surface* surface, TColor color) {
+    const Uint32 pixel = SDL_MapRGB(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+    constexpr std::size_t BandBytes = 2u << 20, MostBands = 4;
+    const std::size_t bytes = static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+    const int bands = static_cast<int>(std::clamp<std::size_t>(bytes / BandBytes, 1, MostBands));
+    const auto band = [surface, pixel, bands](int i) {
+        const int top = surface->h * i / bands;
+        const SDL_Rect rows{0, top, surface->w, surface->h * (i + 1) / bands - top};
+        SDL_FillRect(surface, &rows, pixel);
+    };
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < bands; ++i) helpers.emplace_back(band, i);
+    band(0);
 }
+
+namespace {
 
 // The surface a window's canvas draws on: SDL's window surface itself when
 // it is in the canvas format (X11's usual case), so that a present copies
@@ -53,7 +75,7 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
         SDL_FreeSurface(kept);
         Fail("cannot create the window's canvas");
     }
-    Fill(surface, color);
+    FillSurface(surface, color);
     if (kept) {
         SDL_BlitSurface(kept, nullptr, surface, nullptr);
         SDL_FreeSurface(kept);
@@ -103,10 +125,15 @@ void TNativeWindow::ResizeCanvas() {
     FetchScreen(nullptr);
     if (scale == 1) return;
     if (Small) SDL_FreeSurface(Small);
-    Small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width / scale), std::max(1, height / scale), 32,
-                                           CanvasPixelFormat);
+    const int w = std::max(1, width / scale), h = std::max(1, height / scale);
+    // Pixels the game has touched before are there at once; a new
+    // allocation's pages are each faulted in on first use, which on a
+    // virtual machine can cost more than drawing them.
+    if (SmallPixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        SmallPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    Small = SDL_CreateRGBSurfaceWithFormatFrom(SmallPixels.data(), w, h, 32, w * 4, CanvasPixelFormat);
     if (!Small) Fail("cannot create the window's canvas");
-    Fill(Small, Form.design_.Color);
+    FillSurface(Small, Form.design_.Color);
     SetCanvas(Small);
 }
 

@@ -22,6 +22,9 @@ namespace platform {
 // The caption every window shows: the application's title, set at start.
 void SetWindowCaption(const std::string& caption);
 
+// The whole surface in one colour.
+void FillSurface(SDL_Surface* surface, TColor color);
+
 struct TNativeWindow {
     TNativeWindow(TForm& form, const TFormDesign& design);
     ~TNativeWindow();
@@ -50,6 +53,7 @@ struct TNativeWindow {
     SDL_Window* Window = nullptr;
     SDL_Surface* Own = nullptr;     // the screen's surface where SDL's is in another format
     SDL_Surface* Small = nullptr;   // above scale 1: the canvas in the game's pixels
+    std::vector<std::uint32_t> SmallPixels;  // Small's pixels, kept at the largest size yet
     SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
     SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
 
