@@ -10,7 +10,7 @@ namespace {
 
 // Beep returns this much before its tone ends, so that the next tone is
 // queued behind it before the audio runs dry: sequences have no gap.
-constexpr double QueueAheadMs = 10;
+constexpr double QueueAheadMs = 30;
 
 }  // namespace
 

@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     waker: null,
     held: {},
     audio: null,
+    resumed: false,
     toneEnd: 0,
     canvases: {},
     box: null,
@@ -26,10 +27,10 @@ mergeInto(LibraryManager.library, {
         try { Pomuru.audio = new Context({latencyHint: 'interactive'}); } catch (e) { return; }
         Pomuru.gain = Pomuru.audio.createGain();
         Pomuru.gain.connect(Pomuru.audio.destination);
-        if (Module.onAudioGraph) Module.onAudioGraph(Pomuru.audio, Pomuru.gain);
       }
       if (resume && Pomuru.audio.state !== 'running') {
         Pomuru.audio.resume();
+        Pomuru.resumed = true;
         var silence = Pomuru.audio.createBufferSource();
         silence.buffer = Pomuru.audio.createBuffer(1, 128, Pomuru.audio.sampleRate);
         silence.connect(Pomuru.gain);
@@ -215,7 +216,8 @@ mergeInto(LibraryManager.library, {
   pomuru_tone__deps: ['$Pomuru'],
   pomuru_tone: function(frequency, duration) {
     var audio = Pomuru.audio;
-    if (!audio || audio.state !== 'running') return -1;
+    // Once resumed (it may still be starting: the tone then waits for it).
+    if (!audio || !Pomuru.resumed || audio.state === 'closed') return -1;
     var rate = audio.sampleRate;
     var count = Math.floor(rate * duration / 1000);
     if (count <= 0) return -1;
@@ -231,8 +233,9 @@ mergeInto(LibraryManager.library, {
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(Pomuru.gain);
-    // A little ahead of the output, or straight behind the tone before.
-    var start = Math.max(audio.currentTime + 0.005, Pomuru.toneEnd);
+    // A little ahead of the output, or straight behind the tone before; on
+    // a sample, as a start between two would play the wave interpolated.
+    var start = Math.ceil(Math.max(audio.currentTime + 0.005, Pomuru.toneEnd) * rate) / rate;
     source.start(start);
     Pomuru.toneEnd = start + count / rate;
     return (Pomuru.toneEnd - audio.currentTime) * 1000;

@@ -15,7 +15,8 @@ class Browser {
                    `--user-data-dir=${profile}`, '--disable-gpu', '--window-size=1366,768',
                    '--disable-background-networking', '--disable-extensions', ...args];
     if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-    const child = spawn(binary, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // A process group of its own, so that its helpers end with it.
+    const child = spawn(binary, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
     child.stderr.on('data', (d) => { if (process.env.POMURU_CHROMIUM_LOG) process.stderr.write(d); });
     const b = new Browser(child, profile);
     const {targetInfos} = await b.send('Target.getTargets');
@@ -117,10 +118,11 @@ class Browser {
 
   async close() {
     try { await Promise.race([this.send('Browser.close'), sleep(2000)]); } catch (e) { /* gone already */ }
-    const gone = new Promise((r) => this.child.once('exit', r));
-    this.child.kill('SIGKILL');
+    const gone = new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch (e) { /* gone already */ }
     await gone;
-    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 5});
+    await sleep(100);  // its helpers, killed with it, let go of the profile
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
 }
 
