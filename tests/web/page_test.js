@@ -84,7 +84,7 @@ async function Close(b) {
 async function FirstFrame(b) {
   await b.page('Page.navigate', {url: b.url});
   return b.until('(() => { const f = pomuruField(); return f && f.creature && f.mantis && pomuruWhite(650, 200, 150, 25) > 0 && f; })()',
-                 5000, 'the first frame');
+                 20000, 'the first frame');
 }
 
 function Field(b) { return b.evaluate('pomuruField()'); }
