@@ -41,7 +41,6 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     pomuru_page_start(title_.c_str());
     const TDecodedImage icon = LoadIconResource("MAINICON");
     pomuru_set_icon(icon.Pixels.data(), icon.Width, icon.Height);
-    videoStarted_ = true;
     StartTones();
 }
 

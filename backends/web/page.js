@@ -6,12 +6,10 @@ mergeInto(LibraryManager.library, {
   $Pomuru: {
     events: [],
     waker: null,
-    held: {},
     audio: null,
     resumed: false,
     toneEnd: 0,
     canvases: {},
-    box: null,
     wantFull: false,
     push: function(event) {
       Pomuru.events.push(event);

@@ -157,17 +157,16 @@ const cases = {
     const b = await Open();
     await FirstFrame(b);
     await b.evaluate(`window.pomuruPrevented = []; window.addEventListener('keydown', (e) => pomuruPrevented.push(e.defaultPrevented));`);
-    await b.key('Right');
-    let f = await FieldUntil(b, (f) => f.creature.x === 2, 'the creature one cell right');
-    assert.strictEqual(f.creature.picture, 'POMURU2');
-    await b.key('Left');
-    f = await FieldUntil(b, (f) => f.creature.x === 1 && f.creature.picture === 'POMURU1', 'the creature back, facing left');
-    // Left again, into the wall: it stays, facing left.
-    await b.key('Left');
-    await sleep(100);
-    f = await Field(b);
-    assert.strictEqual(f.creature.x, 1);
-    assert.strictEqual(f.creature.picture, 'POMURU1');
+    // Each arrow moves one cell unless a block is in the way, and turns the
+    // creature whether or not it moves (the stage says which).
+    let f = await Field(b);
+    for (const [name, dx, picture] of [['Right', 1, 'POMURU2'], ['Left', -1, 'POMURU1'], ['Left', -1, 'POMURU1']]) {
+      const {x, y} = f.creature;
+      const to = f.rows[y][x + dx] === '#' ? x : x + dx;
+      await b.key(name);
+      f = await FieldUntil(b, (g) => g.creature && g.creature.x === to && g.creature.y >= y && g.creature.picture === picture,
+                           `${name} from (${x}, ${y}) to column ${to}, ${picture}`);
+    }
     await b.key('Down');
     await b.key('Enter');
     await b.key('Space');
