@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace platform {
@@ -34,9 +36,12 @@ std::optional<double> XftDpi(std::string_view resources) {
         resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
         if (!line.starts_with(Name)) continue;
         const std::string_view value = Trimmed(line.substr(Name.size()));
+        // A stream in the classic locale, as Emscripten's library has no
+        // from_chars for reals; the whole value must be the number.
+        std::istringstream in{std::string(value)};
+        in.imbue(std::locale::classic());
         double dpi = 0;
-        const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-        if (error == std::errc() && rest == value.data() + value.size() && std::isfinite(dpi) && dpi > 0) return dpi;
+        if (in >> dpi && in.peek() == std::char_traits<char>::eof() && std::isfinite(dpi) && dpi > 0) return dpi;
         return std::nullopt;
     }
     return std::nullopt;

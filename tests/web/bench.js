@@ -1,0 +1,168 @@
+// The page's speed figures, each beside its goal, in headless Chromium on
+// this machine (its load average with each):
+//   the page's bytes as a browser loads them (gzip), navigation to the
+//   first frame, key to the sound of its tone (the first tone and later
+//   ones), a tick's handling against copying the canvas's rows, and the CPU
+//   the browser's processes take while the game idles at its 600 ms tick.
+// A benchmark, not a test: a missed goal prints MISSED; a figure that cannot
+// be had makes the exit status 1.
+//   POMURU_PICTURES=DIR node tests/web/bench.js PAGE_DIR PLANNER_JS [SECONDS]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const {Browser, sleep} = require('./browser.js');
+const {serve} = require('../../backends/web/serve.js');
+const {PageHelpers} = require('./field.js');
+
+const [page, plannerFile, secondsArg] = process.argv.slice(2);
+const seconds = Number(secondsArg || 20);
+const load = () => `load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} on ${os.cpus().length} cores`;
+const verdict = (value, goal) => (value <= goal ? 'met' : 'MISSED');
+const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
+let missing = 0;
+
+// In the page: when each key went down, when the first frame was put, how
+// long each timer's callback ran (a tick's whole handling runs in one), and
+// the output with the audio clock's link to the page's.
+const Probes = `
+window.pomuruKeys = [];
+window.addEventListener('keydown', () => pomuruKeys.push(performance.now()), true);
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function(...a) {
+  if (window.pomuruFirstFrame === undefined) window.pomuruFirstFrame = performance.now();
+  return put.apply(this, a);
+};
+window.pomuruCallbacks = [];
+const later = window.setTimeout;
+window.setTimeout = function(f, ms, ...rest) {
+  return later.call(window, function(...a) { const t = performance.now(); try { return f(...a); }
+    finally { pomuruCallbacks.push(performance.now() - t); } }, ms, ...rest);
+};
+window.pomuruSound = [];
+const connect = AudioNode.prototype.connect;
+const tap = URL.createObjectURL(new Blob([
+  "registerProcessor('pomuru-onset', class extends AudioWorkletProcessor {" +
+  "  constructor() { super(); this.loud = false; }" +
+  "  process(inputs) { const c = inputs[0][0]; if (!c) return true;" +
+  "    for (let i = 0; i < c.length; ++i) { const loud = Math.abs(c[i]) > 0.02;" +
+  "      if (loud && !this.loud) this.port.postMessage((currentFrame + i) / sampleRate);" +
+  "      if (loud) this.quiet = 0; else if (++this.quiet > sampleRate / 100) this.loud = false;" +
+  "      if (loud) this.loud = true; } return true; } });"], {type: 'text/javascript'}));
+AudioNode.prototype.connect = function(target, ...rest) {
+  if (target instanceof AudioDestinationNode && !this.pomuruTapped) {
+    this.pomuruTapped = true;
+    const node = this, context = this.context;
+    context.audioWorklet.addModule(tap).then(() => {
+      const w = new AudioWorkletNode(context, 'pomuru-onset');
+      w.port.onmessage = (e) => pomuruSound.push(e.data);
+      window.pomuruAudioContext = context;
+      connect.call(node, w);
+      connect.call(w, context.destination);
+    });
+  }
+  return connect.call(this, target, ...rest);
+};
+`;
+
+function CpuTicks(pid) {
+  // The whole process group: the browser and its helpers.
+  let total = 0;
+  for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === pid) total += Number(fields[11]) + Number(fields[12]);
+    } catch (e) { /* gone */ }
+  }
+  return total;
+}
+
+(async () => {
+  // The page's bytes, as a server that compresses would send them.
+  let bytes = 0;
+  for (const f of ['index.html', 'pomuru.js', 'pomuru.wasm']) bytes += zlib.gzipSync(fs.readFileSync(path.join(page, f)), {level: 9}).length;
+  console.log(`#### The page, everything it loads, gzip -9: ${(bytes / 1024).toFixed(1)} KB (goal <= 200 KB)  ${verdict(bytes, 200 * 1024)}`);
+
+  const server = await serve(page);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const b = await Browser.launch();
+  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + Probes});
+
+  const frames = [];
+  for (let i = 0; i < 5; ++i) {
+    await b.page('Page.navigate', {url});
+    frames.push(await b.until('window.pomuruFirstFrame', 5000, 'the first frame'));
+  }
+  const first = median(frames);
+  console.log(`#### Navigation to the first frame, headless Chromium, median of 5: ${first.toFixed(0)} ms (goal <= 500 ms)  ${verdict(first, 500)}   ${load()}`);
+
+  // Key to sound: the scripted player plays; each tone's onset against the
+  // key before it.
+  const Planner = require(path.resolve(plannerFile));
+  const p = await Planner({wasmBinary: fs.readFileSync(path.resolve(plannerFile).replace(/\.js$/, '.wasm'))});
+  await b.page('Page.navigate', {url});
+  await b.until('window.pomuruFirstFrame', 5000, 'the first frame');
+  const end = Date.now() + seconds * 1000;
+  const names = {37: 'Left', 38: 'Up', 39: 'Right'};
+  while (Date.now() < end && (await b.evaluate('pomuruSound.length')) < 12) {
+    const f = await b.evaluate('pomuruField()');
+    if (!f || !f.creature || !f.mantis) { await sleep(20); continue; }
+    if (await b.evaluate("!!document.querySelector('.box')")) { await b.key('Enter'); await sleep(100); continue; }
+    const key = p.ccall('pomuru_plan', 'number', ['string', 'number', 'number', 'number', 'number', 'number'],
+      [f.rows.join(''), f.creature.x, f.creature.y, f.mantis.x, f.mantis.y, f.creature.picture === 'POMURU3' ? 1 : 0]);
+    if (names[key]) await b.key(names[key]);
+    await sleep(60);
+  }
+  // Onsets on the audio clock, brought onto the page's by its link now.
+  const keys = await b.evaluate('pomuruKeys');
+  const sounds = await b.evaluate(`(() => { const o = pomuruAudioContext.getOutputTimestamp();
+    return pomuruSound.map((t) => o.performanceTime + (t - o.contextTime) * 1000); })()`);
+  const lag = sounds.map((s) => s - Math.max(...keys.filter((k) => k <= s + 1)));
+  if (lag.length < 2) {
+    console.log('#### Key to tone: no figures (the player made fewer than two tones)');
+    missing++;
+  } else {
+    const later = lag.slice(1);
+    console.log(`#### Key to the sound of its tone (output time), ${lag.length} tones: the first ${lag[0].toFixed(0)} ms (goal <= 50 ms)  ${verdict(lag[0], 50)}; ` +
+                `later median ${median(later).toFixed(0)}, worst ${Math.max(...later).toFixed(0)} ms (goal <= 105 ms)  ${verdict(Math.max(...later), 105)}   ${load()}`);
+  }
+
+  // Idle at the 600 ms tick: a fresh page, no key.
+  await b.page('Page.navigate', {url});
+  await b.until('window.pomuruFirstFrame', 5000, 'the first frame');
+  await sleep(1000);
+  await b.evaluate('pomuruCallbacks = []');
+  const hz = 100;  // USER_HZ, the unit of /proc's CPU times
+  const t0 = Date.now(), c0 = CpuTicks(b.child.pid);
+  await sleep(seconds * 1000);
+  const cpu = (CpuTicks(b.child.pid) - c0) / hz / ((Date.now() - t0) / 1000) * 100;
+  // A tick's handling (the wake, DrawScreen, the present's put) against
+  // copying the canvas's rows in the same page.
+  const ticks = (await b.evaluate('pomuruCallbacks')).filter((t) => t > 0);
+  const copy = await b.evaluate(`(() => { const a = new Uint8Array(800 * 480 * 4), c = new Uint8Array(a.length), t = [];
+    for (let r = 0; r < 50; ++r) { const s = performance.now();
+      for (let k = 0; k < 50; ++k) for (let y = 0; y < 480; ++y) c.set(a.subarray(y * 3200, y * 3200 + 3200), y * 3200);
+      t.push((performance.now() - s) / 50); } t.sort((x, y) => x - y); return t[25]; })()`);
+  if (ticks.length < 5) {
+    console.log('#### A tick against row copies: no figures');
+    missing++;
+  } else {
+    const tick = median(ticks), ratio = tick / copy;
+    console.log(`#### A tick's handling, median of ${ticks.length}: ${tick.toFixed(3)} ms; copying the canvas's 480 rows: ${copy.toFixed(3)} ms; ratio ${ratio.toFixed(1)} (goal <= 4)  ${verdict(ratio, 4)}   ${load()}`);
+  }
+  // The same browser on an empty page, for what is the browser's own.
+  await b.page('Page.navigate', {url: 'about:blank'});
+  await sleep(1000);
+  const t1 = Date.now(), c1 = CpuTicks(b.child.pid);
+  await sleep(seconds * 1000);
+  const blank = (CpuTicks(b.child.pid) - c1) / hz / ((Date.now() - t1) / 1000) * 100;
+  console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${cpu.toFixed(2)} % of a core, ` +
+              `an empty page ${blank.toFixed(2)} %: the game's ${(cpu - blank).toFixed(2)} % (goal <= 1 %)  ${verdict(cpu - blank, 1)}   ${load()}`);
+
+  await b.close();
+  server.close();
+  process.exit(missing ? 1 : 0);
+})().catch((e) => { console.error(e.stack || e); process.exit(1); });
+

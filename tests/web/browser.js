@@ -1,0 +1,141 @@
+// Headless Chromium driven through the DevTools protocol over a pipe, with
+// no module beyond node's own.
+'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+class Browser {
+  // Starts Chromium with a profile of its own; `args` are added to its flags.
+  static async launch(args = []) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pomuru-chromium-'));
+    const binary = process.env.CHROMIUM || '/usr/bin/chromium';
+    const flags = ['--headless=new', '--remote-debugging-pipe', '--no-first-run', '--no-default-browser-check',
+                   `--user-data-dir=${profile}`, '--disable-gpu', '--window-size=1366,768',
+                   '--disable-background-networking', '--disable-extensions', ...args];
+    if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+    // A process group of its own, so that its helpers end with it.
+    const child = spawn(binary, flags, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
+    child.stderr.on('data', (d) => { if (process.env.POMURU_CHROMIUM_LOG) process.stderr.write(d); });
+    const b = new Browser(child, profile);
+    const {targetInfos} = await b.send('Target.getTargets');
+    const page = targetInfos.find((t) => t.type === 'page');
+    const {sessionId} = await b.send('Target.attachToTarget', {targetId: page.targetId, flatten: true});
+    b.session = sessionId;
+    await b.page('Page.enable');
+    await b.page('Runtime.enable');
+    return b;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    this.console = [];
+    let buffer = '';
+    child.stdio[4].on('data', (chunk) => {
+      buffer += chunk.toString();
+      let end;
+      while ((end = buffer.indexOf('\0')) >= 0) {
+        const message = JSON.parse(buffer.slice(0, end));
+        buffer = buffer.slice(end + 1);
+        if (message.id && this.waiting.has(message.id)) {
+          const {resolve, reject} = this.waiting.get(message.id);
+          this.waiting.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          if (message.method === 'Runtime.consoleAPICalled')
+            this.console.push(message.params.args.map((a) => a.value).join(' '));
+          if (message.method === 'Runtime.exceptionThrown')
+            this.console.push('exception: ' + JSON.stringify(message.params.exceptionDetails));
+          for (const l of this.listeners) l(message);
+        }
+      }
+    });
+  }
+
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const message = {id, method, params};
+    if (sessionId) message.sessionId = sessionId;
+    this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    return new Promise((resolve, reject) => this.waiting.set(id, {resolve, reject}));
+  }
+
+  page(method, params) { return this.send(method, params, this.session); }
+
+  // The value of an expression in the page (awaited if a promise).
+  async evaluate(expression) {
+    const r = await this.page('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
+    if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+    return r.result.value;
+  }
+
+  // Polls `expression` until it is truthy; its value.
+  async until(expression, timeoutMs = 5000, what = expression) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const v = await this.evaluate(expression);
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(20);
+    }
+  }
+
+  // A key pressed (and released unless `hold`), as the keyboard sends it.
+  async key(name, {alt = false, shift = false, ctrl = false, hold = false, release = true} = {}) {
+    const k = Keys[name];
+    const modifiers = (alt ? 1 : 0) | (ctrl ? 2 : 0) | (shift ? 8 : 0);
+    const base = {key: k.key, code: k.code, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk, modifiers};
+    if (!release || !hold) {
+      await this.page('Input.dispatchKeyEvent', {type: k.text ? 'keyDown' : 'rawKeyDown', text: k.text, ...base});
+    }
+    if (release && !hold) await this.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base});
+  }
+
+  async keyDown(name, options = {}) {
+    const k = Keys[name];
+    const modifiers = (options.alt ? 1 : 0) | (options.ctrl ? 2 : 0) | (options.shift ? 8 : 0);
+    await this.page('Input.dispatchKeyEvent', {type: k.text ? 'keyDown' : 'rawKeyDown', text: k.text, key: k.key,
+      code: k.code, windowsVirtualKeyCode: k.vk, nativeVirtualKeyCode: k.vk, modifiers, autoRepeat: !!options.repeat});
+  }
+
+  async keyUp(name) {
+    const k = Keys[name];
+    await this.page('Input.dispatchKeyEvent', {type: 'keyUp', key: k.key, code: k.code, windowsVirtualKeyCode: k.vk,
+                                               nativeVirtualKeyCode: k.vk});
+  }
+
+  // A PNG of the page's viewport.
+  async screenshot(file) {
+    const {data} = await this.page('Page.captureScreenshot', {format: 'png'});
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+  }
+
+  async close() {
+    try { await Promise.race([this.send('Browser.close'), sleep(2000)]); } catch (e) { /* gone already */ }
+    const gone = new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch (e) { /* gone already */ }
+    await gone;
+    await sleep(100);  // its helpers, killed with it, let go of the profile
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+  }
+}
+
+const Keys = {
+  Left: {key: 'ArrowLeft', code: 'ArrowLeft', vk: 37},
+  Up: {key: 'ArrowUp', code: 'ArrowUp', vk: 38},
+  Right: {key: 'ArrowRight', code: 'ArrowRight', vk: 39},
+  Down: {key: 'ArrowDown', code: 'ArrowDown', vk: 40},
+  Enter: {key: 'Enter', code: 'Enter', vk: 13, text: '\r'},
+  Escape: {key: 'Escape', code: 'Escape', vk: 27},
+  Space: {key: ' ', code: 'Space', vk: 32, text: ' '},
+};
+
+function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+module.exports = {Browser, sleep};

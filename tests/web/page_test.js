@@ -1,0 +1,342 @@
+// The page in headless Chromium, one case per run (its name the argument):
+//   first_screen  the canvas, the first stage and the panel pixel for pixel, the tab's title and icon
+//   keys          the arrows move and turn the creature and leave the page where it is
+//   box           a stage's end shows the box; keys go nowhere, Enter closes it, the next stage follows
+//   full_screen   Alt+Enter and back, and the browser leaving full screen by itself
+//   tones         the tones' frequencies and durations read back from the page's audio
+//   stage_clear   a scripted player clears a stage: its fanfare, its box, the next stage
+//   background    a frozen (background) page comes back with no burst of ticks
+// The page comes from POMURU_PAGE, the pictures (the build's .bmp files) from
+// POMURU_PICTURES, the scripted player from POMURU_PLANNER.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const {Browser, sleep} = require('./browser.js');
+const {serve} = require('../../backends/web/serve.js');
+
+const {Pictures, PageHelpers} = require('./field.js');
+const Screen = {width: 1366, height: 712};
+
+// What reaches the page's speakers: the node connected to the output is also
+// recorded, sample by sample at its frame on the audio clock, by a worklet on
+// the audio thread (which a busy page cannot hold up).
+const AudioRecorder = `
+window.pomuruAudio = {rate: 0, chunks: []};
+const tap = URL.createObjectURL(new Blob([
+  "registerProcessor('pomuru-tap', class extends AudioWorkletProcessor {" +
+  "  process(inputs) { const c = inputs[0][0]; if (c) this.port.postMessage({f: currentFrame, s: Array.from(c)}); return true; } });"],
+  {type: 'text/javascript'}));
+const connect = AudioNode.prototype.connect;
+AudioNode.prototype.connect = function(target, ...rest) {
+  if (target instanceof AudioDestinationNode && !this.pomuruTapped) {
+    this.pomuruTapped = true;
+    const node = this, context = this.context;
+    pomuruAudio.rate = context.sampleRate;
+    context.audioWorklet.addModule(tap).then(() => {
+      const w = new AudioWorkletNode(context, 'pomuru-tap');
+      w.port.onmessage = (e) => pomuruAudio.chunks.push(e.data);
+      connect.call(node, w);
+      connect.call(w, context.destination);
+    });
+  }
+  return connect.call(this, target, ...rest);
+};
+`;
+
+// The tones in the recording: a tone's square wave never comes near zero
+// but in the fades at its ends, so each run of samples away from zero is one
+// tone, its frequency from its sign changes.
+function Tones(audio) {
+  const s = [];
+  const first = audio.chunks.length ? audio.chunks[0].f : 0;
+  for (const c of audio.chunks) for (let i = 0; i < c.s.length; ++i) s[c.f - first + i] = c.s[i];
+  for (let i = 0; i < s.length; ++i) if (s[i] === undefined) s[i] = 0;
+  const tones = [];
+  for (let i = 0; i < s.length;) {
+    if (Math.abs(s[i]) < 0.02) { ++i; continue; }
+    let j = i, flips = 0;
+    for (; j < s.length && Math.abs(s[j]) >= 0.02; ++j) if (j > i && (s[j] > 0) !== (s[j - 1] > 0)) ++flips;
+    tones.push({hz: Math.round((flips + 1) / 2 / ((j - i) / audio.rate)), ms: Math.round((j - i) / audio.rate * 1000),
+                startMs: i / audio.rate * 1000});
+    i = j;
+  }
+  return tones;
+}
+
+async function Open({scale = 1, audio = false} = {}) {
+  const server = await serve(process.env.POMURU_PAGE);
+  const b = await Browser.launch([`--screen-info={${Screen.width}x${Screen.height}}`, `--window-size=${Screen.width},${Screen.height}`]);
+  b.server = server;
+  b.url = `http://127.0.0.1:${server.address().port}/`;
+  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + (audio ? AudioRecorder : '')});
+  if (scale !== 1)
+    await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false});
+  return b;
+}
+
+async function Close(b) {
+  await b.close();
+  b.server.close();
+}
+
+// Loads the page and waits for its first frame: the field and the panel.
+async function FirstFrame(b) {
+  await b.page('Page.navigate', {url: b.url});
+  return b.until('(() => { const f = pomuruField(); return f && f.creature && f.mantis && pomuruWhite(650, 200, 150, 25) > 0 && f; })()',
+                 20000, 'the first frame');
+}
+
+function Field(b) { return b.evaluate('pomuruField()'); }
+
+// Until the field read back passes `test`; the field.
+async function FieldUntil(b, test, what, timeoutMs = 3000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const f = await Field(b);
+    if (f && test(f)) return f;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(f)}`);
+    await sleep(15);
+  }
+}
+
+// The cells of `rows` where neither read shows a mover (which hides its cell).
+function Unmoved(rows, other) {
+  return rows.map((r, y) => [...r].map((c, x) => ('PM'.includes(c) || 'PM'.includes(other[y][x]) ? '_' : c)).join(''));
+}
+
+const cases = {
+  async first_screen() {
+    let b, f;
+    // The first tick comes 600 ms after the first frame: a page shown later
+    // than that on a loaded machine is loaded again (at most three times).
+    for (let attempt = 1; attempt <= 3; ++attempt) {
+      b = await Open();
+      f = await FirstFrame(b);
+      if (f.mantis.x === 18 && f.mantis.y === 13 && f.creature.x === 1 && f.creature.y === 1) break;
+      if (attempt < 3) { console.log(`attempt ${attempt}: the first tick came first`); await Close(b); }
+    }
+    console.log(f.rows.join('\n'));
+    assert.deepStrictEqual(f.creature, {x: 1, y: 1, picture: 'POMURU2'});
+    assert.deepStrictEqual(f.mantis, {x: 18, y: 13, picture: 'KAMAKIRI1'});
+    assert.strictEqual(f.rows[0], '#'.repeat(20));
+    assert.strictEqual(f.rows[14], '#'.repeat(20));
+    for (const row of f.rows) assert.match(row, /^#[^?]{18}#$/);
+    assert.ok(f.rows.join('').includes('o'), 'food on the field');
+    for (const top of [100, 150, 200]) assert.ok(await b.evaluate(`pomuruWhite(650, ${top}, 150, 25)`) > 20, `text at y ${top}`);
+    assert.strictEqual(await b.evaluate('pomuruWhite(640, 0, 10, 480)'), 0, 'nothing left of x 650');
+    const canvas = await b.evaluate(`(() => { const c = pomuruCanvas(), s = getComputedStyle(c);
+      return {w: c.width, h: c.height, cssW: c.getBoundingClientRect().width, rendering: s.imageRendering}; })()`);
+    assert.deepStrictEqual(canvas, {w: 800, h: 480, cssW: 800, rendering: 'pixelated'});
+    assert.strictEqual(await b.evaluate('document.title'), 'Pomuru');
+    const icon = await b.evaluate(`new Promise((resolve) => { const i = new Image();
+      i.onload = () => { const c = document.createElement('canvas'); c.width = i.width; c.height = i.height;
+        const x = c.getContext('2d'); x.drawImage(i, 0, 0); const d = x.getImageData(0, 0, i.width, i.height).data, p = [];
+        for (let k = 0; k < d.length; k += 4) p.push(d[k] << 16 | d[k + 1] << 8 | d[k + 2]); resolve(p); };
+      i.src = document.querySelector('link[rel=icon]').href; })`);
+    assert.deepStrictEqual(icon, Pictures.POMURU3, 'the tab icon is MAINICON');
+    await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'windowed.png') : '/dev/null');
+    await Close(b);
+
+    // At a device-pixel ratio of 2 the canvas has twice the pixels each way,
+    // each of the game's a 2 × 2 block, at the same size on the page.
+    b = await Open({scale: 2});
+    f = await FirstFrame(b).catch(() => null);
+    const doubled = await b.until(`(() => { const c = pomuruCanvas(); if (!c || c.width !== 1600) return null;
+      const d = c.getContext('2d').getImageData(0, 0, 1600, 960).data; let odd = 0, lit = 0;
+      for (let y = 0; y < 960; y += 2) for (let x = 0; x < 1600; x += 2) {
+        const i = 4 * (y * 1600 + x), r = 4 * 1600;
+        for (const j of [4, r, r + 4]) odd += d[i] !== d[i + j] || d[i + 1] !== d[i + j + 1] || d[i + 2] !== d[i + j + 2];
+        lit += d[i] + d[i + 1] + d[i + 2] > 0; }
+      return {w: c.width, h: c.height, cssW: c.getBoundingClientRect().width, odd, lit: lit > 1000}; })()`, 5000, 'the doubled canvas');
+    assert.deepStrictEqual(doubled, {w: 1600, h: 960, cssW: 800, odd: 0, lit: true});
+    await Close(b);
+  },
+
+  async keys() {
+    const b = await Open();
+    await FirstFrame(b);
+    await b.evaluate(`window.pomuruPrevented = []; window.addEventListener('keydown', (e) => pomuruPrevented.push(e.defaultPrevented));`);
+    // Each arrow moves one cell unless a block is in the way, and turns the
+    // creature whether or not it moves (the stage says which).
+    let f = await Field(b);
+    for (const [name, dx, picture] of [['Right', 1, 'POMURU2'], ['Left', -1, 'POMURU1'], ['Left', -1, 'POMURU1']]) {
+      const {x, y} = f.creature;
+      const to = f.rows[y][x + dx] === '#' ? x : x + dx;
+      await b.key(name);
+      f = await FieldUntil(b, (g) => g.creature && g.creature.x === to && g.creature.y >= y && g.creature.picture === picture,
+                           `${name} from (${x}, ${y}) to column ${to}, ${picture}`);
+    }
+    await b.key('Down');
+    await b.key('Enter');
+    await b.key('Space');
+    assert.deepStrictEqual(await b.evaluate('pomuruPrevented'), [true, true, true, true, true, true]);
+    assert.deepStrictEqual(await b.evaluate('[scrollX, scrollY]'), [0, 0]);
+    await Close(b);
+  },
+
+  async box() {
+    const b = await Open({audio: true});
+    await FirstFrame(b);
+    const before = await PlayToBox(b);
+    await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'box.png') : '/dev/null');
+    const box = await b.evaluate(`(() => { const b = pomuruBox(), c = b.querySelector('canvas'), r = b.getBoundingClientRect(),
+        g = pomuruCanvas().getBoundingClientRect(), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let dark = 0; for (let i = 0; i < d.length; i += 4) dark += d[i] < 128;
+      return {caption: b.querySelector('.caption').textContent, dark: dark > 50,
+              centred: Math.abs((r.left + r.right) / 2 - (g.left + g.right) / 2) < 2 && Math.abs((r.top + r.bottom) / 2 - (g.top + g.bottom) / 2) < 2}; })()`);
+    assert.deepStrictEqual(box, {caption: 'Pomuru', dark: true, centred: true});
+    // Keys while the box is open go nowhere: not to the game, not past it.
+    for (const k of ['Right', 'Left', 'Up']) await b.key(k);
+    await b.key('Enter', {alt: true});
+    await sleep(300);
+    assert.ok(await b.evaluate('!!pomuruBox()'), 'the box stays open');
+    assert.deepStrictEqual((await Field(b)).rows, before.rows, 'the stage behind the box unchanged');
+    assert.strictEqual(await b.evaluate('document.fullscreenElement'), null);
+    await b.key('Enter');
+    await b.until('!pomuruBox()', 2000, 'the box to close');
+    const next = await FieldUntil(b, (f) => f.creature && f.creature.x === 1 && f.creature.y === 1 && f.mantis, 'the next stage');
+    assert.deepStrictEqual(next.creature, {x: 1, y: 1, picture: 'POMURU2'});
+    assert.notDeepStrictEqual(next.rows, before.rows);
+    await Close(b);
+  },
+
+  async full_screen() {
+    const b = await Open();
+    const windowed = await FirstFrame(b);
+    await b.key('Enter', {alt: true});
+    await b.until(`document.fullscreenElement && document.fullscreenElement.id === 'game' && pomuruCanvas().width === ${Screen.width}`, 3000, 'full screen');
+    const full = await b.evaluate(`(() => { const c = pomuruCanvas(); return {w: c.width, h: c.height,
+      panel: pomuruWhite(1093, 0, 10, c.height), title: pomuruWhite(1103, 150, 200, 40), score: pomuruWhite(1103, 300, 200, 30),
+      field: pomuruPixel(0, 0)}; })()`);
+    // The playfield in the left four fifths (1093 of 1366), the texts from 1103.
+    assert.deepStrictEqual({w: full.w, h: full.h, panel: full.panel}, {w: Screen.width, h: Screen.height, panel: 0});
+    assert.ok(full.title > 20 && full.score > 20, JSON.stringify(full));
+    assert.strictEqual(full.field, Pictures.BLOCK[0], 'the stretched wall at the top left');
+    await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'full-screen.png') : '/dev/null');
+    await b.key('Enter', {alt: true});
+    await b.until('!document.fullscreenElement && pomuruCanvas().width === 800', 3000, 'the window back');
+    let f = await FieldUntil(b, (f) => f.creature && f.mantis, 'the field back');
+    assert.deepStrictEqual(Unmoved(f.rows, windowed.rows), Unmoved(windowed.rows, f.rows));
+    // The browser leaves full screen by itself (Esc, F11): the game follows.
+    await b.key('Enter', {alt: true});
+    await b.until('!!document.fullscreenElement', 3000, 'full screen again');
+    await b.evaluate('document.exitFullscreen()');
+    await b.until('!document.fullscreenElement && pomuruCanvas().width === 800 && pomuruCanvas().height === 480', 3000, 'the window after leaving');
+    f = await FieldUntil(b, (f) => f.creature && f.mantis, 'the field after leaving');
+    await b.key('Enter', {alt: true});
+    await b.until(`!!document.fullscreenElement && pomuruCanvas().width === ${Screen.width}`, 3000, 'full screen at the next Alt+Enter');
+    await Close(b);
+  },
+
+  async tones() {
+    const b = await Open({audio: true});
+    await FirstFrame(b);
+    // The scripted player eats.
+    await PlayUntil(b, async () => (await b.evaluate('pomuruWhite(650, 200, 150, 25)')) !== (await b.evaluate('window.pomuruScore0')), 20000);
+    let tones = [];
+    for (let waited = 0; waited < 3000 && !tones.some((t) => t.hz > 900); waited += 200) {
+      await sleep(200);
+      tones = Tones(await b.evaluate('pomuruAudio'));
+    }
+    console.log(JSON.stringify(tones));
+    const eat = tones.find((t) => Math.abs(t.hz - 1000) < 30);
+    assert.ok(eat, `the eating tone, 1000 Hz, among ${JSON.stringify(tones)}`);
+    assert.ok(Math.abs(eat.ms - 125) <= 6, `the eating tone lasts ${eat.ms} ms`);
+    await Close(b);
+  },
+
+  async stage_clear() {
+    const b = await Open({audio: true});
+    await FirstFrame(b);
+    const scoreZero = await b.evaluate('pomuruWhite(650, 200, 150, 25)');
+    for (let box = 1; ; ++box) {
+      await b.evaluate('pomuruAudio.chunks = []');
+      await PlayToBox(b, 90000);
+      await sleep(300);
+      const tones = Tones(await b.evaluate('pomuruAudio'));
+      const last = tones.slice(-4);
+      const clear = last.length === 4 && [800, 600, 800, 1000].every((hz, i) => Math.abs(last[i].hz - hz) < 0.03 * hz);
+      if (clear) {
+        console.log(JSON.stringify(tones));
+        await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'stage-clear.png') : '/dev/null');
+        for (const t of last) assert.ok(Math.abs(t.ms - 125) <= 6, `a fanfare tone lasts ${t.ms} ms`);
+        // One after another with no gap.
+        for (let i = 1; i < 4; ++i) assert.ok(Math.abs(last[i].startMs - last[i - 1].startMs - 125) <= 3, JSON.stringify(last));
+        for (const t of tones.slice(0, -4)) assert.ok([1000, 50].some((hz) => Math.abs(t.hz - hz) < 0.05 * hz), `a tone of play: ${JSON.stringify(t)}`);
+        await b.key('Enter');
+        await b.until('!pomuruBox()', 2000, 'the box to close');
+        const next = await FieldUntil(b, (f) => f.creature && f.creature.x === 1 && f.creature.y === 1 && f.mantis, 'the next stage');
+        assert.ok(next.rows.join('').includes('o'));
+        assert.notStrictEqual(await b.evaluate('pomuruWhite(650, 200, 150, 25)'), scoreZero, 'the score carries over');
+        break;
+      }
+      console.log(`box ${box}: caught (${JSON.stringify(last.map((t) => t.hz))}); playing again`);
+      assert.ok(box < 15, 'no clear in fifteen stages');
+      await b.key('Enter');
+      await b.until('!pomuruBox()', 2000, 'the box to close');
+    }
+    await Close(b);
+  },
+
+  async background() {
+    const b = await Open();
+    const f0 = await FirstFrame(b);
+    // A background tab's timers are held back; frozen is the extreme of it.
+    await b.page('Page.setWebLifecycleState', {state: 'frozen'});
+    await sleep(3000);
+    await b.page('Page.setWebLifecycleState', {state: 'active'});
+    const f1 = await Field(b);
+    // At most the one tick that was due when it froze, and one as it woke.
+    assert.ok(Math.abs(f1.mantis.x - f0.mantis.x) <= 2 && Math.abs(f1.mantis.y - f0.mantis.y) <= 2, JSON.stringify([f0.mantis, f1.mantis]));
+    // Ticks go on at their pace: the mantis moves again within two ticks.
+    await FieldUntil(b, (f) => f.mantis && (f.mantis.x !== f1.mantis.x || f.mantis.y !== f1.mantis.y), 'a tick after waking', 1500);
+    await b.key('Right');
+    await FieldUntil(b, (f) => f.creature && (f.creature.x !== f1.creature.x || f.creature.picture === 'POMURU2'), 'a key after waking');
+    await Close(b);
+  },
+};
+
+// The scripted player: the next key from the field the page shows, until `done`.
+let planner = null;
+async function Planner() {
+  // The wasm given at once: this Emscripten would fetch it, which node's fetch refuses for a file.
+  if (!planner) planner = await require(process.env.POMURU_PLANNER)({wasmBinary: fs.readFileSync(process.env.POMURU_PLANNER.replace(/\.js$/, '.wasm'))});
+  return planner;
+}
+
+async function PlayUntil(b, done, timeoutMs = 60000) {
+  const p = await Planner();
+  await b.evaluate('window.pomuruScore0 = pomuruWhite(650, 200, 150, 25)');
+  const end = Date.now() + timeoutMs;
+  while (!(await done())) {
+    if (Date.now() > end) throw new Error('the scripted player ran out of time');
+    const f = await Field(b);
+    if (!f || !f.creature || !f.mantis) { await sleep(10); continue; }
+    const key = p.ccall('pomuru_plan', 'number', ['string', 'number', 'number', 'number', 'number', 'number'],
+                        [f.rows.join(''), f.creature.x, f.creature.y, f.mantis.x, f.mantis.y, f.creature.picture === 'POMURU3' ? 1 : 0]);
+    const name = {37: 'Left', 38: 'Up', 39: 'Right'}[key];
+    if (!name) continue;
+    await b.key(name);
+    // Each planned key changes the field: the next plan starts from that.
+    const before = JSON.stringify(f);
+    for (let i = 0; i < 20 && JSON.stringify(await Field(b)) === before; ++i) await sleep(5);
+  }
+}
+
+// Plays until a box shows; the field as it was last seen before it.
+async function PlayToBox(b, timeoutMs = 60000) {
+  await PlayUntil(b, () => b.evaluate('!!pomuruBox()'), timeoutMs);
+  return Field(b);
+}
+
+(async () => {
+  const name = process.argv[2];
+  if (!cases[name]) throw new Error(`no case ${name}; cases: ${Object.keys(cases).join(' ')}`);
+  await cases[name]();
+  console.log(`${name}: passed`);
+  process.exit(0);
+})().catch((e) => {
+  console.error(e.stack || e);
+  process.exit(1);
+});
