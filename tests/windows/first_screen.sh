@@ -53,6 +53,6 @@ done
 [ "$(count_colour "$tmp/first.png" $((cx + 640)) $((cy + 240)) $((cw - 640)) 240 black)" -eq $(( (cw - 640) * 240 )) ] ||
   fail "the panel below the score is not black"
 kill -CONT "$GAME_PID"
-[ -n "${POMURU_SHOTS:-}" ] && cp "$tmp/first.png" "$POMURU_SHOTS/windowed.png"
+if [ -n "${POMURU_SHOTS:-}" ]; then cp "$tmp/first.png" "$POMURU_SHOTS/windowed.png"; fi
 close_cleanly
 echo "first screen and frame as designed; closed with status 0"

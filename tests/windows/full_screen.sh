@@ -29,7 +29,7 @@ kill -STOP "$GAME_PID"; shoot "$tmp/full.png"; kill -CONT "$GAME_PID"
 [ "$(count_colour "$tmp/full.png" 1536 0 10 1080 black)" -eq 10800 ] || fail "the panel's margin is not black"
 [ "$(count_colour "$tmp/full.png" 1546 0 374 1080 white)" -gt 200 ] || fail "no texts in the full-screen panel"
 [ -z "$(frame_extents)" ] || [ "$(frame_extents)" = "0 0 0 0" ] || fail "a frame round the full-screen window: $(frame_extents)"
-[ -n "${POMURU_SHOTS:-}" ] && cp "$tmp/full.png" "$POMURU_SHOTS/full-screen.png"
+if [ -n "${POMURU_SHOTS:-}" ]; then cp "$tmp/full.png" "$POMURU_SHOTS/full-screen.png"; fi
 switch_client "103 122 794 493" 6
 kill -STOP "$GAME_PID"; shoot "$tmp/back.png"; kill -CONT "$GAME_PID"
 [ "$(count_colour "$tmp/back.png" 103 122 640 24 red)" -gt 8000 ] || fail "no bricks along the top of the field once back"
