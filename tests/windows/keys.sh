@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 on_display --wm "$0"
 tmp=$(mktemp -d)
-trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
+trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
 start_wine
 GAME_STDERR=$tmp/stderr start_game_slowly
 focus_game

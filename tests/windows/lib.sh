@@ -16,7 +16,7 @@ chmod +x "$POMURU"
 
 # Wine's services for this display, started before the clock of a test runs
 # and ended with it (its desktop process belongs to the display).
-start_wine() { "$WINESERVER" -p; wine cmd /c exit >/dev/null 2>&1 || true; }
+start_wine() { "$WINESERVER" -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1 || true; }
 stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU"; }
 
 # Wine starts slowly: the window may take a good many seconds to show.

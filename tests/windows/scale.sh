@@ -10,7 +10,7 @@ dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
   wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
-trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; dpi 96; stop_wine; rm -rf "$tmp"' EXIT
+trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; dpi 96; stop_wine; rm -rf "$tmp"' EXIT
 start_wine
 dpi 192
 "$WINESERVER" -k; "$WINESERVER" -w; start_wine  # the density is read as Wine's services start
