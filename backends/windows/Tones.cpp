@@ -24,7 +24,7 @@ namespace {
 // part of a second: it is made in the background at start, and the first
 // tone waits for it.
 constexpr int BufferSamples = ToneRate / 100;  // 10 ms each
-constexpr int Buffers = 4;                      // what the device holds ahead
+constexpr int Buffers = 8;                      // what the device holds ahead: enough for a loaded machine
 
 struct TToneStream {
     HWAVEOUT Out = nullptr;
@@ -41,6 +41,7 @@ TToneStream Stream;
 // The rest of a tone that can be left to the feeder when Beep returns: the
 // next tone, queued then, follows on without a gap.
 constexpr std::size_t LeadSamples = ToneRate * 5 / 1000;
+constexpr std::uint32_t LeadMs = 20;
 
 void Refill(WAVEHDR& header, std::array<std::int16_t, BufferSamples>& samples) {
     {
@@ -130,7 +131,8 @@ void StopTones() {
 void CloseToneDevice() {}
 
 // Returns once the tone's time is up: when the rest still waiting for the
-// device is short enough for the next tone to follow on, or, where the
+// device is short enough for the next tone to follow on and its time by the
+// clock is all but over, or, where the
 // device does not take it up in time, a little after its duration (the tone
 // still plays out whole). With no audio the tone is silent and still takes
 // its duration.
@@ -142,8 +144,12 @@ void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
             const std::lock_guard lock(Stream.Lock);
             Stream.Waiting.insert(Stream.Waiting.end(), wave.begin(), wave.end());
         }
+        // The device may take buffers back a few at a time, ahead of their
+        // play: the tone's time by the clock, less a buffer or two, is
+        // waited for too.
         const std::uint64_t giveUp = start + durationMs + 250;
-        while (Waiting() > LeadSamples && TickCount() < giveUp) Sleep(1);
+        const std::uint64_t upAt = start + durationMs - std::min<std::uint32_t>(durationMs, LeadMs);
+        while ((Waiting() > LeadSamples || TickCount() < upAt) && TickCount() < giveUp) Sleep(1);
         return;
     }
     Sleep(durationMs);

@@ -15,8 +15,8 @@ start_wine
 # (103, 122), 794 × 493 on the screen.
 client_wanted="103 122 794 493"
 # Frozen once it stands at its place with its panel drawn, before the first
-# tick moves the mantis (as the desktop tests do; three tries on a slow start).
-for attempt in 1 2 3; do
+# tick moves the mantis (as the desktop tests do; five tries on a slow start).
+for attempt in 1 2 3 4 5; do
   GAME_STDERR=$tmp/stderr start_game_slowly
   placed=
   for _ in $(seq 200); do
@@ -32,7 +32,7 @@ for attempt in 1 2 3; do
   [ -n "$placed" ] || fail "client area at $cx $cy $cw $ch, not $client_wanted"
   convert "$tmp/first.png" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$tmp/field"
   grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" && break
-  [ "$attempt" = 3 ] && break
+  [ "$attempt" = 5 ] && break
   echo "attempt $attempt: the first tick came before the first screen was caught; starting again"
   kill -CONT "$GAME_PID"; kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true
 done

@@ -19,18 +19,27 @@ chmod +x "$POMURU"
 start_wine() { "$WINESERVER" -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1 || true; }
 stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU"; }
 
-# Wine starts slowly: the window may take a good many seconds to show.
+# Wine starts slowly: the window may take a good many seconds to show. On a
+# machine loaded enough, Wine's desktop process can miss its own start-up
+# deadline, and the program's first window is refused ("cannot create the
+# window"): the game is then started once more, saying so.
 start_game_slowly() {
-  "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
-  GAME_PID=$!
-  GAME_WID=
-  for _ in $(seq 600); do
-    GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
+  for try in 1 2; do
+    "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
+    GAME_PID=$!
+    GAME_WID=
+    for _ in $(seq 600); do
+      GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
+      [ -n "$GAME_WID" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.05
+    done
     [ -n "$GAME_WID" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited before showing its window"
-    sleep 0.05
+    kill -0 "$GAME_PID" 2>/dev/null && fail "no game window appeared within 30 s"
+    [ "$try" = 1 ] && [ -n "${GAME_STDERR:-}" ] && grep -q 'cannot create the window' "$GAME_STDERR" ||
+      fail "the game exited before showing its window"
+    echo "Wine refused the first window ($(cat "$GAME_STDERR")): starting the game again"
   done
-  [ -n "$GAME_WID" ] || fail "no game window appeared within 30 s"
   xdotool mousemove 500 300
 }
 
