@@ -17,7 +17,7 @@ if [ "${1:-}" = _run ]; then
   trap 'stop_wine; rm -rf "$tmp"' EXIT
   start_wine
   now() { date +%s%N; }
-  ms() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.0f", (b - a) / 1000000}'; }
+  ms() { echo $(( ($2 - $1) / 1000000 )); }  # bash: nanoseconds since 1970 pass what mawk holds exactly
   median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
   : >"$tmp/wine" ; : >"$tmp/frame"
   for _ in $(seq "$runs"); do
