@@ -57,10 +57,16 @@ int ChooseDesktopScale(const TDesktop& desktop) {
     } else if (const auto gdk = PositiveInteger(desktop.GdkScale)) {
         scale = std::min(*gdk, 64);
     }
-    while (scale > 1 && (desktop.Window.Width * scale > desktop.Monitor.Width ||
-                         desktop.Window.Height * scale > desktop.Monitor.Height))
-        --scale;
+    return FittingScale(scale, desktop.Window, desktop.Monitor);
+}
+
+int FittingScale(int scale, TSize window, TSize monitor) {
+    while (scale > 1 && (window.Width * scale > monitor.Width || window.Height * scale > monitor.Height)) --scale;
     return scale;
+}
+
+int ChooseMonitorScale(int dpi, TSize monitor, TSize window) {
+    return FittingScale(std::clamp(dpi / 96, 1, 64), window, monitor);
 }
 
 }  // namespace platform

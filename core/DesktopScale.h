@@ -30,6 +30,13 @@ struct TDesktop {
 // a 96-dpi root.
 int ChooseDesktopScale(const TDesktop& desktop);
 
+// `scale`, lowered until a window of `window` at it fits `monitor`.
+int FittingScale(int scale, TSize window, TSize monitor);
+
+// A monitor's dots per inch ÷ 96 floored (a Windows monitor's 120 or 144
+// dpi stays at 1), then fitted as above.
+int ChooseMonitorScale(int dpi, TSize monitor, TSize window);
+
 // The value of Xft.dpi in an X resource manager string, if it has one.
 std::optional<double> XftDpi(std::string_view resources);
 

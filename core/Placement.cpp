@@ -25,6 +25,20 @@ TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameEx
     return placement;
 }
 
+std::optional<TRect> WindowRectFor(const TRect& outer, const TRect& window, const TRect& shown, const TRect& client,
+                                   TSize minClientSize) {
+    const TFrameExtents frame{client.Left - shown.Left, client.Top - shown.Top, shown.Right - client.Right,
+                              shown.Bottom - client.Bottom};
+    const TClientPlacement change = PlaceOuterFrame({outer.Left, outer.Top}, {outer.Width(), outer.Height()}, frame,
+                                                    minClientSize, {client.Left, client.Top},
+                                                    {client.Width(), client.Height()});
+    if (!change.Position && !change.Size) return std::nullopt;
+    const TPoint at = change.Position.value_or(TPoint{client.Left, client.Top});
+    const TSize size = change.Size.value_or(TSize{client.Width(), client.Height()});
+    return TRect{at.X - (client.Left - window.Left), at.Y - (client.Top - window.Top),
+                 at.X + size.Width + (window.Right - client.Right), at.Y + size.Height + (window.Bottom - client.Bottom)};
+}
+
 TSize FullScreenSize(TSize recorded, TSize display, TSize monitor, TSize windowed,
                      const std::function<TSize()>& server) {
     if (recorded == monitor || recorded != display) return recorded;

@@ -28,6 +28,14 @@ struct TClientPlacement {
 TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
                                  TPoint clientPosition, TSize clientSize);
 
+// Where a desktop reports the window's rectangle, the frame it shows (which
+// may lie inside that rectangle, as Windows 10's invisible resize borders
+// do) and the client area, all in screen pixels: the window rectangle that
+// puts the shown frame on `outer` with at least `minClientSize` of client
+// area, or nothing where it is there already.
+std::optional<TRect> WindowRectFor(const TRect& outer, const TRect& window, const TRect& shown, const TRect& client,
+                                   TSize minClientSize);
+
 // The size a window manager gave a full-screen window. The backend records
 // its display's size for the window the moment it asks; where that display
 // spans several monitors, that is no monitor's size, and only the desktop can

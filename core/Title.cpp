@@ -3,7 +3,7 @@
 namespace platform {
 
 std::string ApplicationTitle(std::string_view argv0) {
-    std::string_view name = argv0.substr(argv0.find_last_of('/') + 1);
+    std::string_view name = argv0.substr(argv0.find_last_of("/\\") + 1);
     const auto dot = name.find_last_of('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
     std::string title(name);

@@ -28,6 +28,14 @@ struct TFormDesign {
     TSize MinClientSize;
 };
 
+// The design in screen pixels at a desktop's scale.
+inline TFormDesign Enlarged(TFormDesign design, int scale) {
+    design.DesignPosition = {design.DesignPosition.X * scale, design.DesignPosition.Y * scale};
+    design.ClientSize = {design.ClientSize.Width * scale, design.ClientSize.Height * scale};
+    design.MinClientSize = {design.MinClientSize.Width * scale, design.MinClientSize.Height * scale};
+    return design;
+}
+
 // The backend's own window behind a form.
 struct TNativeWindow;
 

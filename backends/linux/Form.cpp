@@ -14,13 +14,6 @@ namespace platform {
 
 namespace {
 
-TFormDesign Enlarged(TFormDesign design, int scale) {
-    design.DesignPosition = {design.DesignPosition.X * scale, design.DesignPosition.Y * scale};
-    design.ClientSize = {design.ClientSize.Width * scale, design.ClientSize.Height * scale};
-    design.MinClientSize = {design.MinClientSize.Width * scale, design.MinClientSize.Height * scale};
-    return design;
-}
-
 bool OnWayland(SDL_Window* window) { return WaylandHandle(window).has_value(); }
 
 // SDL tells a Wayland compositor that a window is of fixed size only at its

@@ -2,11 +2,11 @@
 // Beep per tone, groups of them back to back, the message loop's pause in
 // between. Prints how long each Beep took, in ms.
 //   beeps 800:125 600:125 800:125 1000:125 pause:500 50:125 80:125 30:125
-#include <SDL.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/Tones.h"
 
@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
         const auto ms = static_cast<std::uint32_t>(std::stoul(arg.substr(colon + 1)));
         if (arg.compare(0, colon, "pause") == 0) {
             platform::CloseToneDevice();
-            SDL_Delay(ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             continue;
         }
-        const Uint64 start = SDL_GetPerformanceCounter();
+        const auto start = std::chrono::steady_clock::now();
         platform::Beep(static_cast<std::uint32_t>(std::stoul(arg.substr(0, colon))), ms);
-        std::printf("%.1f\n", double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency()));
+        std::printf("%.1f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     platform::CloseToneDevice();
     platform::StopTones();

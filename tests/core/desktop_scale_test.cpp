@@ -70,6 +70,21 @@ TEST_P(DesktopScale, Chosen) { EXPECT_EQ(ChooseDesktopScale(GetParam().desktop),
 INSTANTIATE_TEST_SUITE_P(Table, DesktopScale, testing::ValuesIn(ScaleCases),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
+TEST(MonitorScale, DpiFlooredThenFittedToTheMonitor) {
+    const struct {
+        int dpi;
+        TSize monitor;
+        int scale;
+    } cases[] = {
+        {96, Uhd, 1},     {120, Uhd, 1},     {144, Uhd, 1},     {191, Uhd, 1}, {192, Uhd, 2},
+        {288, Uhd, 3},    {384, Uhd, 4},     {480, Uhd, 4},     {192, FullHd, 2}, {288, FullHd, 2},
+        {192, {1599, 1200}, 1}, {192, {1600, 959}, 1}, {0, Uhd, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseMonitorScale(c.dpi, c.monitor, Window), c.scale) << c.dpi << " dpi on " << c.monitor.Width << "x"
+                                                                         << c.monitor.Height;
+}
+
 TEST(XftDpi, ReadFromTheResourceString) {
     EXPECT_EQ(XftDpi("Xft.dpi:\t192\n"), 192.0);
     EXPECT_EQ(XftDpi("Xcursor.size:\t48\nXft.antialias:\t1\nXft.dpi:\t144.5\nXft.hinting:\t1\n"), 144.5);

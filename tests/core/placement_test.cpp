@@ -68,10 +68,48 @@ TEST_P(OuterFrame, ClientChangesOnlyWhereNeeded) {
 INSTANTIATE_TEST_SUITE_P(Table, OuterFrame, testing::ValuesIn(PlacementCases),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
+// Windows: the rectangle SetWindowPos is given, from the window's rectangle,
+// the frame it shows inside it and its client area.
+struct WindowRectCase {
+    std::string name;
+    TRect window, shown, client;
+    std::optional<TRect> wanted;
+};
+
+// Wine's frame is the window's rectangle: 3 pixels a side, a 19-pixel caption.
+const TRect WineWindow{100, 100, 900, 618}, WineClient{103, 122, 897, 615};
+// Windows 10: 7 invisible pixels left, right and below the 1-pixel frame it shows.
+const TRect TenWindow{93, 100, 907, 625}, TenShown{100, 100, 900, 618}, TenClient{101, 131, 899, 617};
+
+const WindowRectCase WindowRectCases[] = {
+    {"WinePlacedNothingToDo", WineWindow, WineWindow, WineClient, std::nullopt},
+    {"WineMovedComesBack", {300, 50, 1100, 568}, {300, 50, 1100, 568}, {303, 72, 1097, 565}, WineWindow},
+    {"WineCentredAtStartMovesAndResizes", {557, 281, 1363, 802}, {557, 281, 1363, 802}, {560, 303, 1360, 799},
+     WineWindow},
+    {"TenPlacedByWhatItShowsNothingToDo", TenWindow, TenShown, TenClient, std::nullopt},
+    {"TenMovedKeepsItsInvisibleBorders", {193, 200, 1007, 725}, {200, 200, 1000, 718}, {201, 231, 999, 717},
+     TenWindow},
+    {"ThickCaptionGrowsDownToKeepThePlayfield", {100, 100, 900, 618}, {100, 100, 900, 618}, {100, 150, 900, 618},
+     TRect{100, 100, 900, 630}},
+};
+
+void PrintTo(const WindowRectCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowRect : public testing::TestWithParam<WindowRectCase> {};
+
+TEST_P(WindowRect, ShownFrameLandsOnTheOuterBounds) {
+    const WindowRectCase& c = GetParam();
+    EXPECT_EQ(WindowRectFor({100, 100, 900, 618}, c.window, c.shown, c.client, Playfield), c.wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowRect, testing::ValuesIn(WindowRectCases),
+                         [](const testing::TestParamInfo<WindowRectCase>& info) { return info.param.name; });
+
 TEST(ApplicationTitle, FileNameWithoutFolderAndExtensionCapitalised) {
     const std::pair<const char*, const char*> cases[] = {
         {"/usr/local/bin/pomuru", "Pomuru"}, {"./POMURU.EXE", "Pomuru"}, {"pomuru", "Pomuru"},
         {"build/my.game.bin", "My.game"},    {"/opt/x/Tool2", "Tool2"},   {"", ""},
+        {"C:\\Games\\Pomuru\\pomuru.exe", "Pomuru"}, {"Z:\\work/build\\POMURU.EXE", "Pomuru"},
     };
     for (const auto& [argv0, title] : cases) EXPECT_EQ(ApplicationTitle(argv0), title) << argv0;
 }

@@ -1,0 +1,158 @@
+#include "platform/Tones.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "Win32.h"
+#include "core/SquareWave.h"
+#include "core/Timer.h"
+
+namespace platform {
+
+namespace {
+
+// One waveOut stream for the whole run (the system's Beep is silent under
+// Wine, and on Windows plays through the sound device all the same), fed
+// without a break: a thread of its own refills each buffer the device hands
+// back with the tones waiting, or silence. A stream that ran dry and started
+// again would lose samples at the restart (Wine does), and a tone queued
+// behind another follows it with no gap. The first open can take a good
+// part of a second: it is made in the background at start, and the first
+// tone waits for it.
+constexpr int BufferSamples = ToneRate / 100;  // 10 ms each
+constexpr int Buffers = 8;                      // what the device holds ahead: enough for a loaded machine
+
+struct TToneStream {
+    HWAVEOUT Out = nullptr;
+    HANDLE Done = nullptr;  // set by the device as it hands a buffer back
+    std::thread Opener, Feeder;
+    std::atomic<bool> Stopping = false;
+    std::array<WAVEHDR, Buffers> Headers{};
+    std::array<std::array<std::int16_t, BufferSamples>, Buffers> Samples{};
+    std::mutex Lock;
+    std::deque<std::int16_t> Waiting;  // tones not yet handed to the device
+};
+TToneStream Stream;
+
+// The rest of a tone that can be left to the feeder when Beep returns: the
+// next tone, queued then, follows on without a gap.
+constexpr std::size_t LeadSamples = ToneRate * 5 / 1000;
+constexpr std::uint32_t LeadMs = 20;
+
+void Refill(WAVEHDR& header, std::array<std::int16_t, BufferSamples>& samples) {
+    {
+        const std::lock_guard lock(Stream.Lock);
+        const std::size_t take = std::min<std::size_t>(Stream.Waiting.size(), BufferSamples);
+        std::copy_n(Stream.Waiting.begin(), take, samples.begin());
+        std::fill(samples.begin() + static_cast<std::ptrdiff_t>(take), samples.end(), std::int16_t{0});
+        Stream.Waiting.erase(Stream.Waiting.begin(), Stream.Waiting.begin() + static_cast<std::ptrdiff_t>(take));
+    }
+    header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+    waveOutWrite(Stream.Out, &header, sizeof header);
+}
+
+void Feed() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    while (!Stream.Stopping) {
+        WaitForSingleObject(Stream.Done, 100);
+        for (int i = 0; i < Buffers; ++i)
+            if (Stream.Headers[i].dwFlags & WHDR_DONE) Refill(Stream.Headers[i], Stream.Samples[i]);
+    }
+}
+
+void Open() {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = ToneRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = ToneRate * 2;
+    Stream.Done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HWAVEOUT out = nullptr;
+    if (!Stream.Done || waveOutOpen(&out, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(Stream.Done), 0,
+                                    CALLBACK_EVENT) != MMSYSERR_NOERROR)
+        return;
+    Stream.Out = out;
+    for (int i = 0; i < Buffers; ++i) {
+        WAVEHDR& header = Stream.Headers[i];
+        header.lpData = reinterpret_cast<LPSTR>(Stream.Samples[i].data());
+        header.dwBufferLength = sizeof Stream.Samples[i];
+        waveOutPrepareHeader(out, &header, sizeof header);
+        waveOutWrite(out, &header, sizeof header);
+    }
+    Stream.Feeder = std::thread(Feed);
+}
+
+bool Ready() {
+    if (Stream.Opener.joinable()) Stream.Opener.join();
+    return Stream.Out != nullptr;
+}
+
+std::size_t Waiting() {
+    const std::lock_guard lock(Stream.Lock);
+    return Stream.Waiting.size();
+}
+
+}  // namespace
+
+void StartTones() {
+    if (Stream.Out || Stream.Opener.joinable()) return;
+    Stream.Opener = std::thread(Open);
+}
+
+// The last tone plays out (what waits, then the device's buffers).
+void StopTones() {
+    if (!Ready()) {
+        if (Stream.Done) CloseHandle(Stream.Done);
+        Stream.Done = nullptr;
+        return;
+    }
+    const std::uint64_t giveUp = TickCount() + 1000;
+    while (Waiting() > 0 && TickCount() < giveUp) Sleep(1);
+    Sleep(Buffers * 10 + 10);
+    Stream.Stopping = true;
+    Stream.Feeder.join();
+    waveOutReset(Stream.Out);
+    for (WAVEHDR& header : Stream.Headers) waveOutUnprepareHeader(Stream.Out, &header, sizeof header);
+    waveOutClose(Stream.Out);
+    CloseHandle(Stream.Done);
+    Stream.Out = nullptr;
+    Stream.Done = nullptr;
+    Stream.Stopping = false;
+    Stream.Waiting.clear();
+}
+
+// The stream stays open and fed: there is nothing to let go.
+void CloseToneDevice() {}
+
+// Returns once the tone's time is up: when the rest still waiting for the
+// device is short enough for the next tone to follow on and its time by the
+// clock is all but over, or, where the
+// device does not take it up in time, a little after its duration (the tone
+// still plays out whole). With no audio the tone is silent and still takes
+// its duration.
+void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
+    const std::uint64_t start = TickCount();
+    if (frequencyHz > 0 && durationMs > 0 && Ready()) {
+        const std::vector<std::int16_t> wave = SquareWave(frequencyHz, durationMs);
+        {
+            const std::lock_guard lock(Stream.Lock);
+            Stream.Waiting.insert(Stream.Waiting.end(), wave.begin(), wave.end());
+        }
+        // The device may take buffers back a few at a time, ahead of their
+        // play: the tone's time by the clock, less a buffer or two, is
+        // waited for too.
+        const std::uint64_t giveUp = start + durationMs + 250;
+        const std::uint64_t upAt = start + durationMs - std::min<std::uint32_t>(durationMs, LeadMs);
+        while ((Waiting() > LeadSamples || TickCount() < upAt) && TickCount() < giveUp) Sleep(1);
+        return;
+    }
+    Sleep(durationMs);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+# Helpers for the Windows program under Wine on a virtual display: the
+# desktop tests' helpers (tests/e2e/lib.sh) with the program started through
+# Wine. Source it; needs DISPLAY, WINEPREFIX (made by tests/windows/run),
+# POMURU_EXE (the .exe), READSCREEN and WMCLOSE (from a Linux build).
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# The program replaces Wine's launcher in the process it starts, so the
+# launcher's pid is the game's: stopping and killing it stops the game.
+POMURU=$(mktemp)
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$POMURU_EXE" >"$POMURU"
+chmod +x "$POMURU"
+
+# Wine's services for this display, started before the clock of a test runs
+# and ended with it (its desktop process belongs to the display).
+start_wine() { "$WINESERVER" -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1 || true; }
+stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU"; }
+
+# Wine starts slowly: the window may take a good many seconds to show. On a
+# machine loaded enough, Wine's desktop process can miss its own start-up
+# deadline, and the program's first window is refused ("cannot create the
+# window"): the game is then started once more, saying so.
+start_game_slowly() {
+  for try in 1 2; do
+    "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
+    GAME_PID=$!
+    GAME_WID=
+    for _ in $(seq 600); do
+      GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
+      [ -n "$GAME_WID" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -n "$GAME_WID" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null && fail "no game window appeared within 30 s"
+    [ "$try" = 1 ] && [ -n "${GAME_STDERR:-}" ] && grep -q 'cannot create the window' "$GAME_STDERR" ||
+      fail "the game exited before showing its window"
+    echo "Wine refused the first window ($(cat "$GAME_STDERR")): starting the game again"
+  done
+  xdotool mousemove 500 300
+}
+
+# A test runs on a virtual display of its own under openbox:
+# on_display [with-display's options] "$0" at the top of each.
+on_display() {
+  [ "${WINE_TEST_ON_DISPLAY:-}" = 1 ] && return 0
+  WINE_TEST_ON_DISPLAY=1 exec "$(dirname "${BASH_SOURCE[0]}")/../with-display" "$@"
+}
