@@ -42,17 +42,19 @@ void Fill(SDL_Surface* surface, TColor color) {
 // fetched. The new one starts in the form's colour, as a resized window is
 // erased, so that nothing of the other layout stays; only where SDL dropped
 // its surface at the size we have is the picture on `same` carried over.
+// Where no new surface can be had, `own` stays as it was.
 SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& own, TColor color) {
     SDL_Surface* kept = same ? SDL_ConvertSurfaceFormat(same, CanvasPixelFormat, 0) : nullptr;
-    if (own) SDL_FreeSurface(own);
-    own = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_Surface* converted = nullptr;
     if (surface && surface->format->format != CanvasPixelFormat)
-        surface = own = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
+        surface = converted = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
     if (!surface) {
         SDL_FreeSurface(kept);
         Fail("cannot create the window's canvas");
     }
+    if (own) SDL_FreeSurface(own);
+    own = converted;
     Fill(surface, color);
     if (kept) {
         SDL_BlitSurface(kept, nullptr, surface, nullptr);
@@ -99,15 +101,20 @@ void TNativeWindow::ResizeCanvas() {
     int width = 0, height = 0;
     SDL_GetWindowSize(Window, &width, &height);
     const SDL_Surface* current = scale > 1 ? Screen : Target;
-    if (current && current->w == width && current->h == height) return;
-    FetchScreen(nullptr);
+    const bool screenFits = current && current->w == width && current->h == height;
+    const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
+    // Above scale 1 the canvas may be left from a resize whose new one could
+    // not be made: it is made now.
+    if (screenFits && (scale == 1 || (Small && Small->w == smallWidth && Small->h == smallHeight))) return;
+    if (!screenFits) FetchScreen(nullptr);
     if (scale == 1) return;
+    // The canvas keeps drawing on the old one until the new one is had.
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, smallWidth, smallHeight, 32, CanvasPixelFormat);
+    if (!small) Fail("cannot create the window's canvas");
+    Fill(small, Form.design_.Color);
+    SetCanvas(small);
     if (Small) SDL_FreeSurface(Small);
-    Small = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width / scale), std::max(1, height / scale), 32,
-                                           CanvasPixelFormat);
-    if (!Small) Fail("cannot create the window's canvas");
-    Fill(Small, Form.design_.Color);
-    SetCanvas(Small);
+    Small = small;
 }
 
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "backends/linux/GameController.h"
+#include "backends/linux/Keyboard.h"
 #include "backends/linux/Loop.h"
 #include "backends/linux/Window.h"
 #include "core/Timer.h"
@@ -29,6 +30,23 @@
 #include "platform/Form.h"
 
 using namespace platform;
+
+// The window layer's surfaces pass through here (the linker's --wrap): a
+// test can refuse those of one size, as a system out of memory would.
+namespace {
+TSize RefusedSurface;
+}  // namespace
+
+extern "C" SDL_Surface* __real_SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int width, int height, int depth,
+                                                              Uint32 format);
+extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int width, int height, int depth,
+                                                              Uint32 format) {
+    if (TSize{width, height} == RefusedSurface) {
+        SDL_SetError("refused by the test");
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurfaceWithFormat(flags, width, height, depth, format);
+}
 
 namespace {
 
@@ -155,6 +173,61 @@ INSTANTIATE_TEST_SUITE_P(
                               ""},
                     FaultCase{"MissingAudioDriverOnlySilences", {{"SDL_AUDIODRIVER", "doesnotexist"}}, ""}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// Off X11 (SDL's offscreen driver here, Wayland in play) there is no
+// keymap to read, but the keys already queued are dropped all the same.
+TEST(StartUp, ForgetHeldKeysOffX11DropsTheQueuedKeys) {
+    TEnvironment environment;
+    environment.Set("DISPLAY", nullptr);
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    TTestForm form;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = WindowId(form);
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key);
+    ForgetHeldKeys(SdlWindow(form));
+    SDL_Event left;
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
+}
+
+// Where a window's canvas cannot be made (at scale 2, where the canvas is a
+// surface of the game's pixels of its own): a form not made leaves no
+// window behind, and a resize that fails leaves the canvas drawing on the
+// surface it had.
+TEST(StartUp, ACanvasThatCannotBeMadeLeavesNothingBroken) {
+    TEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    environment.Set("GDK_SCALE", "2");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    const auto windows = [] {
+        int count = 0;
+        for (Uint32 id = 1; id < 100; ++id) count += SDL_GetWindowFromID(id) != nullptr;
+        return count;
+    };
+    RefusedSurface = {800, 480};
+    EXPECT_THROW(TTestForm{}, EPlatformError);
+    RefusedSurface = {};
+    EXPECT_EQ(windows(), 0) << "the form that failed left its window";
+
+    TTestForm form;
+    ASSERT_EQ(form.Scale(), 2);
+    form.Show();
+    form.Canvas().Brush.Color = 0xFF0000;
+    form.Canvas().FillRect({0, 0, 800, 480});
+    RefusedSurface = {500, 350};
+    EXPECT_THROW(form.SetBounds(0, 0, 500, 350), EPlatformError);
+    RefusedSurface = {};
+    ASSERT_EQ(form.Canvas().Size(), (TSize{800, 480}));
+    EXPECT_EQ(form.Canvas().Target().Row(479)[799], 0xFF0000u) << "the canvas lost its surface";
+    form.Canvas().FillRect({0, 0, 800, 480});
+    form.Present();  // the new canvas, made now
+    EXPECT_EQ(form.Canvas().Size(), (TSize{500, 350}));
+}
 
 // An initialised application with its main form created and shown.
 class MainWindow : public testing::Test {
@@ -825,6 +898,29 @@ TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());
     EXPECT_GT(form->Paints, paintsBefore);
+}
+
+// Under a compositing manager the box's loop runs the re-send of the last
+// present that the main loop runs: the field behind the box goes once more.
+TEST_F(MessageBox, UnderACompositorTheFieldBehindItIsSentAgain) {
+    Display* compositor = XOpenDisplay(nullptr);
+    ASSERT_NE(compositor, nullptr);
+    const Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(compositor, False);
+    form->SetBounds(100, 100, 800, 518);  // a new placement: the compositor asked again
+    Drain();
+    ShowAndAct([this](SDL_Window*) {
+        // The box showed after the field's last present: its re-send is due
+        // by now and the box's loop has woken for it.
+        const std::uint64_t due = TickCount() + 100;
+        while (TickCount() <= due) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        AwaitQueueHandled();
+        CloseWith("key Escape");
+    });
+    EXPECT_FALSE(rescued);
+    EXPECT_FALSE(form->PresentAgainAt()) << "the re-send was left for after the box";
+    XCloseDisplay(compositor);
 }
 
 // A quit while the box is open ends it by itself; once the application is
