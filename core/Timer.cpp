@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::vector<TTimer*>& Timers() {
 std::uint64_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+int WaitMilliseconds(std::uint64_t due, std::uint64_t now) {
+    return due > now ? static_cast<int>(std::min<std::uint64_t>(due - now, INT_MAX)) : 0;
 }
 
 TTimer::TTimer(Clock clock) : clock_(std::move(clock)) {

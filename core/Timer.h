@@ -47,6 +47,10 @@ private:
     bool running_ = false;  // inside OnTimer
 };
 
+// A loop's wait from `now` until `due`, as SDL takes it: none once due, and
+// at most INT_MAX milliseconds.
+int WaitMilliseconds(std::uint64_t due, std::uint64_t now);
+
 // For the message loop: when the first timer falls due (nothing while none
 // is running), and a Service() of every timer.
 std::optional<std::uint64_t> NextTimerDue();

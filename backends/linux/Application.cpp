@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -182,9 +181,7 @@ void TApplication::ProcessOneEvent() {
     for (const auto wake : {ControllerWakeAt(), mainForm_->PresentAgainAt()})
         if (wake) due = due ? std::min(*due, *wake) : *wake;
     if (due) {
-        const std::uint64_t now = TickCount();
-        const std::uint64_t wait = *due > now ? std::min<std::uint64_t>(*due - now, INT_MAX) : 0;
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0;
+        got = SDL_WaitEventTimeout(&event, WaitMilliseconds(*due, TickCount())) != 0;
     } else {
         got = SDL_WaitEvent(&event) != 0;
     }

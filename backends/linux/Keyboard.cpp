@@ -146,19 +146,19 @@ void StartKeyboard() {
 }
 
 void ForgetHeldKeys(SDL_Window* window) {
-    const auto x = X11Handle(window);
-    if (!x) return;
-    Display* display = x->Display;
-    // Read every key event the server has sent so far first, releases
-    // included, so that only what is held now counts; the presses among them
-    // all came before this moment.
-    XSync(display, False);
-    SDL_PumpEvents();
-    char keys[32];
-    XQueryKeymap(display, keys);
-    {
+    if (const auto x = X11Handle(window)) {
+        Display* display = x->Display;
+        // Read every key event the server has sent so far first, releases
+        // included, so that only what is held now counts; the presses among
+        // them all came before this moment.
+        XSync(display, False);
+        SDL_PumpEvents();
+        char keys[32];
+        XQueryKeymap(display, keys);
         const std::lock_guard lock(KeyboardLock);
         for (unsigned code = 0; code < 256; ++code) Keyboard.Stale[code] = (keys[code / 8] >> (code % 8)) & 1;
+    } else {
+        SDL_PumpEvents();  // elsewhere only the keys queued so far go
     }
     SDL_FlushEvent(SDL_KEYDOWN);
 }

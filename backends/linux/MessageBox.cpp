@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "GameController.h"
@@ -114,10 +115,19 @@ void ShowMessage(std::string_view text) {
     // none of them reaches the stage that follows.
     while (!box.Closed()) {
         SDL_Event event;
+        // The compositor's re-sends of the last present, the field behind
+        // the box's and the box's own, as the main loop runs them.
+        if (mainForm) mainForm->PresentAgainIfDue();
+        box.PresentAgainIfDue();
         PollControllers();
-        if (const auto wake = ControllerWakeAt()) {
-            const std::uint64_t now = TickCount();
-            if (!SDL_WaitEventTimeout(&event, *wake > now ? static_cast<int>(*wake - now) : 0)) continue;
+        std::optional<std::uint64_t> wake = ControllerWakeAt();
+        const auto wakeBy = [&wake](std::optional<std::uint64_t> at) {
+            if (at) wake = wake ? std::min(*wake, *at) : *at;
+        };
+        if (mainForm) wakeBy(mainForm->PresentAgainAt());
+        wakeBy(box.PresentAgainAt());
+        if (wake) {
+            if (!SDL_WaitEventTimeout(&event, WaitMilliseconds(*wake, TickCount()))) continue;
         } else if (!SDL_WaitEvent(&event)) {
             throw EPlatformError(std::string("waiting for events failed: ") + SDL_GetError());
         }

@@ -64,17 +64,19 @@ namespace {
 // fetched. The new one starts in the form's colour, as a resized window is
 // erased, so that nothing of the other layout stays; only where SDL dropped
 // its surface at the size we have is the picture on `same` carried over.
+// Where no new surface can be had, `own` stays as it was.
 SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& own, TColor color) {
     SDL_Surface* kept = same ? SDL_ConvertSurfaceFormat(same, CanvasPixelFormat, 0) : nullptr;
-    if (own) SDL_FreeSurface(own);
-    own = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_Surface* converted = nullptr;
     if (surface && surface->format->format != CanvasPixelFormat)
-        surface = own = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
+        surface = converted = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, CanvasPixelFormat);
     if (!surface) {
         SDL_FreeSurface(kept);
         Fail("cannot create the window's canvas");
     }
+    if (own) SDL_FreeSurface(own);
+    own = converted;
     FillSurface(surface, color);
     if (kept) {
         SDL_BlitSurface(kept, nullptr, surface, nullptr);
@@ -121,20 +123,29 @@ void TNativeWindow::ResizeCanvas() {
     int width = 0, height = 0;
     SDL_GetWindowSize(Window, &width, &height);
     const SDL_Surface* current = scale > 1 ? Screen : Target;
-    if (current && current->w == width && current->h == height) return;
-    FetchScreen(nullptr);
+    const bool screenFits = current && current->w == width && current->h == height;
+    const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
+    // Above scale 1 the canvas may be left from a resize whose new one could
+    // not be made: it is made now.
+    if (screenFits && (scale == 1 || (Small && Small->w == smallWidth && Small->h == smallHeight))) return;
+    if (!screenFits) FetchScreen(nullptr);
     if (scale == 1) return;
-    if (Small) SDL_FreeSurface(Small);
-    const int w = std::max(1, width / scale), h = std::max(1, height / scale);
     // Pixels the game has touched before are there at once; a new
     // allocation's pages are each faulted in on first use, which on a
-    // virtual machine can cost more than drawing them.
-    if (SmallPixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-        SmallPixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    Small = SDL_CreateRGBSurfaceWithFormatFrom(SmallPixels.data(), w, h, 32, w * 4, CanvasPixelFormat);
-    if (!Small) Fail("cannot create the window's canvas");
-    FillSurface(Small, Form.design_.Color);
-    SetCanvas(Small);
+    // virtual machine can cost more than drawing them. The canvas keeps
+    // drawing on the old ones until the new surface is had.
+    const std::size_t area = static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight);
+    std::vector<std::uint32_t> larger;
+    if (SmallPixels.size() < area) larger.resize(area);
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(larger.empty() ? SmallPixels.data() : larger.data(),
+                                                            smallWidth, smallHeight, 32, smallWidth * 4,
+                                                            CanvasPixelFormat);
+    if (!small) Fail("cannot create the window's canvas");
+    FillSurface(small, Form.design_.Color);
+    SetCanvas(small);
+    if (Small) SDL_FreeSurface(Small);
+    Small = small;
+    if (!larger.empty()) SmallPixels.swap(larger);
 }
 
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays

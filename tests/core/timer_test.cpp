@@ -1,6 +1,7 @@
 // The timer's rules, on a clock the test moves by hand.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/Timer.h"
 
 using platform::TTimer;
+using platform::WaitMilliseconds;
 
 namespace {
 
@@ -102,6 +104,17 @@ TEST(Timer, DueAtIsEmptyWhenNoTickCanCome) {
     timer.SetInterval(600);
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.DueAt());
+}
+
+// What a loop waits for a due time: nothing once it is due, and no more
+// than SDL's int can hold however far off it is.
+TEST(Timer, WaitMillisecondsIsClampedBothWays) {
+    const std::uint64_t now = 5000;
+    EXPECT_EQ(WaitMilliseconds(now + 16, now), 16);
+    EXPECT_EQ(WaitMilliseconds(now, now), 0);
+    EXPECT_EQ(WaitMilliseconds(now - 1, now), 0);
+    EXPECT_EQ(WaitMilliseconds(now + INT_MAX, now), INT_MAX);
+    EXPECT_EQ(WaitMilliseconds(now + (std::uint64_t{1} << 32) + 5, now), INT_MAX);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 # it is Alt+Enter there too, and leaves the box open, which Enter then closes.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
+known_stage  # a stage's end on cue (bring_up_box)
 tmp=$(mktemp -d)
 trap 'kill $GAME_PID 2>/dev/null || true; setxkbmap us; rm -rf "$tmp"' EXIT
 altgr_enter() { xdotool keydown 108 key Return keyup 108; sleep 0.4; }  # 108: the right Alt key

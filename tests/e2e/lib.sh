@@ -128,31 +128,27 @@ close_cleanly() {
   [ "$STATUS" = 0 ] || fail "closing the window: exit status $STATUS"
 }
 
-# Walk the creature back and forth, dropping through holes, until the mantis
-# catches it (or the stage is cleared): sets BOX to the message box's window.
-# A shell condition that tells the box is up may be given instead of looking
-# for its X window.
+# Play the known stage (POMURU_KNOWN_STAGE: the program with every stage
+# from one seed) in the games started from now on: left alone the creature
+# is never caught there, and bring_up_box ends the stage on cue.
+known_stage() { POMURU=$POMURU_KNOWN_STAGE; }
+
+# On the known stage, type the Rights that walk the creature into the
+# mantis's reach: whenever they are typed, and however far apart they reach
+# the game, the box is up within nine ticks (tests/e2e/known_stage_test.cpp);
+# sets BOX to its window. A shell condition that tells the box is up may be
+# given instead of looking for its X window.
 bring_up_box() {
-  # Across the field and back, resting at each end long enough for the
-  # mantis to walk the width of a floor. It steps towards the creature's
-  # column each tick; against a creature that never stopped it could swing
-  # to and fro over one floor's blocks for the whole 90 s (four desktop
-  # tests failed so, the creature a floor below it), where one that waits
-  # at an end draws it on to the holes on that side.
-  ( while :; do
-      xdotool key --delay 40 $(printf 'Right %.0s' $(seq 18)); sleep 10
-      xdotool key --delay 40 $(printf 'Left %.0s' $(seq 18)); sleep 10
-    done ) &
-  local sweep=$! up='[ -n "$(box_window)" ]'
-  wait_for "${1:-$up}" 90 || {
-    kill "$sweep"
+  [ "$POMURU" = "$POMURU_KNOWN_STAGE" ] || fail "bring_up_box needs the known stage (known_stage before start_game)"
+  local up='[ -n "$(box_window)" ]'
+  xdotool key --delay 40 $(printf 'Right %.0s' $(seq "$KNOWN_STAGE_RIGHTS"))
+  wait_for "${1:-$up}" 20 || {
     # What the player would see: who has the keyboard, and the field.
     local field; field=$(mktemp)
     read_field "$field" 2>/dev/null && sed 's/^/  field: /' "$field" >&2
     rm -f "$field" "$field.png"
-    fail "no message box within 90 s of play (keyboard on $(xdotool getwindowfocus 2>/dev/null), game $GAME_WID)"
+    fail "no message box within 20 s of the Rights (keyboard on $(xdotool getwindowfocus 2>/dev/null), game $GAME_WID)"
   }
-  kill "$sweep"; wait "$sweep" 2>/dev/null || true
   BOX=$(box_window)
 }
 

@@ -1,9 +1,10 @@
-# An outcome in the real program: the creature is walked back and forth,
-# dropping through the holes, until the mantis catches it (or every fruit is
-# eaten); a box with the outcome's Japanese text appears, the game stands
-# still behind it, and Enter closes it and starts a new stage.
+# An outcome in the real program: on the known stage the creature is walked
+# into the mantis's reach; a box with the outcome's Japanese text appears,
+# the game stands still behind it, and Enter closes it and starts a new
+# stage.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
+known_stage  # a stage's end on cue (bring_up_box)
 tmp=$(mktemp -d)
 trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 

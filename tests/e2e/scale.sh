@@ -6,6 +6,7 @@
 # message box enlarged the same way and centred; all without a word on stderr.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
+known_stage  # a stage's end on cue (bring_up_box)
 tmp=$(mktemp -d)
 trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 shots=${SHOTS:-$tmp}  # set SHOTS to keep the screenshots

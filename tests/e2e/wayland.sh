@@ -10,6 +10,7 @@
 # by its button band.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
+known_stage  # a stage's end on cue (bring_up_box)
 tmp=$(mktemp -d)
 trap 'kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 shots=${SHOTS:-$tmp}

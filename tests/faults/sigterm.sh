@@ -1,5 +1,6 @@
 # SIGTERM during play, during a tone and with a message box open: the game
-# ends cleanly with status 0, at the latest once the tone or the box is over.
+# ends cleanly with status 0, at the latest once the tone is over; an open
+# box does not hold it.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -26,18 +27,10 @@ xdotool key --delay 0 Up Up
 kill -TERM "$GAME_PID"
 ends_cleanly "during a tone" 3
 
-# With a box open: now, or once the player closes the box.
+# With a box open: at once too, the box left as it is.
+known_stage  # a stage's end on cue (bring_up_box)
 GAME_STDERR=$tmp/stderr start_game
 focus_game
 bring_up_box
 kill -TERM "$GAME_PID"
-await_exit 2
-when="at once"
-if [ "$STATUS" = none ]; then
-  xdotool windowfocus --sync "$BOX" 2>/dev/null || true
-  xdotool key Return
-  await_exit 3
-  when="when the box was closed"
-fi
-[ "$STATUS" = 0 ] || fail "SIGTERM with the box open: status $STATUS"
-echo "SIGTERM with a box open: status 0, $when"
+ends_cleanly "with a box open" 3

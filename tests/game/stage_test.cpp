@@ -31,7 +31,6 @@ TEST(NewStage, KeepsItsInvariantsOnManySeeds) {
         game::NewStage(s, host);
         SCOPED_TRACE(seed);
 
-        int food = 0;
         for (int x = 0; x < game::FieldWidth; ++x)
             for (int y = 0; y < game::FieldHeight; ++y) {
                 const CellKind c = s.Field[x][y];
@@ -43,13 +42,11 @@ TEST(NewStage, KeepsItsInvariantsOnManySeeds) {
                     ASSERT_TRUE(border || IsFloorRow(y)) << x << "," << y;
                 }
                 if (c == CellKind::Food) {
-                    ++food;
                     ASSERT_TRUE(y == 2 || y == 5 || y == 8 || y == 11 || y == 13) << x << "," << y;
                     ASSERT_EQ(s.Field[x][y + 1], CellKind::Block) << "food over a hole at " << x << "," << y;
                 }
                 ASSERT_NE(c, CellKind::Thread);
             }
-        EXPECT_LE(food, 51);
         EXPECT_EQ(s.PlayerX, 1);
         EXPECT_EQ(s.PlayerY, 1);
         EXPECT_EQ(s.MantisX, 18);

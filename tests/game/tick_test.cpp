@@ -2,6 +2,9 @@
 // frame, then the check; and the pace across clears.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+
 #include "FakeHost.h"
 #include "FieldText.h"
 #include "game/Rules.h"
@@ -19,7 +22,7 @@ double DrawFor(int r) { return r == 1 ? 0.1 : r == 2 ? 0.5 : 0.9; }
 struct TickCase {
     const char* name;
     std::vector<std::string> rows;
-    int r;
+    std::vector<int> draws;  // the case holds for each of these r
     int mantisX, mantisY;  // where the mantis ends
     Picture mantisSprite;  // the picture it ends with (fixture starts with KAMAKIRI2)
     int playerY;           // where the creature ends
@@ -36,50 +39,42 @@ const TickCase TickCases[] = {
       "#########.##########",
       "#..................#",
       "#.......P.........o#"},
-     2, 8, 2, Picture::Kamakiri2, 5},
+     {2}, 8, 2, Picture::Kamakiri2, 5},
     {"creature lower: never climbs, drops where it can",
      {"####################",
       "#M.................#",
       "#..................#",
       "#..........P......o#",
       "####################"},
-     2, 2, 2, Picture::Kamakiri2, 3},
+     {2}, 2, 2, Picture::Kamakiri2, 3},
     {"creature on the same row: no climb, the floor holds it",
      {"####################",
       "#........M.....P..o#",
       "####################"},
-     2, 10, 1, Picture::Kamakiri2, 1},
-    {"creature hanging higher: climbs even on r = 1",
+     {2}, 10, 1, Picture::Kamakiri2, 1},
+    {"creature hanging higher: climbs on any draw",
      {"####################",
       "#.|................#",
       "#.P................#",
       "#..................#",
       "#..M..............o#",
       "####################"},
-     1, 2, 3, Picture::Kamakiri1, 2},
-    {"creature hanging higher: climbs on r = 3",
-     {"####################",
-      "#.|................#",
-      "#.P................#",
-      "#..................#",
-      "#..M..............o#",
-      "####################"},
-     3, 2, 3, Picture::Kamakiri1, 2},
-    {"creature higher, not hanging, r = 1: drops instead",
+     {1, 2, 3}, 2, 3, Picture::Kamakiri1, 2},
+    {"creature higher, not hanging, r = 1 or 3: drops instead",
      {"####################",
       "#.P................#",
       "###.################",
       "#..M...............#",
       "#.................o#",
       "####################"},
-     1, 2, 4, Picture::Kamakiri1, 1},
-    {"creature higher, not hanging, r = 3: stays on its floor",
+     {1, 3}, 2, 4, Picture::Kamakiri1, 1},
+    {"creature higher, not hanging, r = 1 or 3: stays on its floor",
      {"####################",
       "#.P................#",
       "#..................#",
       "#..M..............o#",
       "####################"},
-     3, 2, 3, Picture::Kamakiri1, 2},
+     {1, 3}, 2, 3, Picture::Kamakiri1, 2},
     {"creature higher on r = 2: climbs and closes in, a diagonal step",
      {"####################",
       "#..................#",
@@ -87,72 +82,78 @@ const TickCase TickCases[] = {
       "#########.##########",
       "#..................#",
       "#.........M.......o#"},
-     2, 9, 4, Picture::Kamakiri1, 2},
+     {2}, 9, 4, Picture::Kamakiri1, 2},
     {"climb blocked by the floor above: stays",
      {"####################",
       "#.......P.........o#",
       "####################",
       "#.........M........#",
       "####################"},
-     2, 9, 3, Picture::Kamakiri1, 1},
+     {2}, 9, 3, Picture::Kamakiri1, 1},
     {"blocks on both sides: keeps its column and picture",
      {"####################",
       "#Po..............#M#",
       "####################"},
-     1, 18, 1, Picture::Kamakiri2, 1},
+     {1}, 18, 1, Picture::Kamakiri2, 1},
     {"toward the right it faces right",
      {"####################",
       "#M..........P.....o#",
       "####################"},
-     2, 2, 1, Picture::Kamakiri2, 1},
+     {2}, 2, 1, Picture::Kamakiri2, 1},
 };
 
 class Tick : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(Tick, MovesTheMantisAsExpected) {
     const TickCase& c = GetParam();
-    game::GameState s = StateFromRows(c.rows);
-    s.MantisSprite = Picture::Kamakiri2;
-    const game::TField before = s.Field;
-    FakeHost host(s);
-    host.Randoms = {DrawFor(c.r)};
-    game::Timer1Timer(s, host);
+    for (const int r : c.draws) {
+        SCOPED_TRACE("r = " + std::to_string(r));
+        game::GameState s = StateFromRows(c.rows);
+        s.MantisSprite = Picture::Kamakiri2;
+        const game::TField before = s.Field;
+        FakeHost host(s);
+        host.Randoms = {DrawFor(r)};
+        game::Timer1Timer(s, host);
 
-    EXPECT_EQ(std::make_pair(s.MantisX, s.MantisY), std::make_pair(c.mantisX, c.mantisY));
-    EXPECT_EQ(s.MantisSprite, c.mantisSprite);
-    EXPECT_EQ(s.PlayerY, c.playerY);
-    EXPECT_EQ(s.Field, before) << "the mantis changes no cell";
-    EXPECT_TRUE(host.Randoms.empty()) << "one draw per tick";
-    EXPECT_EQ(host.Frames.size(), 1u);
+        EXPECT_EQ(std::make_pair(s.MantisX, s.MantisY), std::make_pair(c.mantisX, c.mantisY));
+        EXPECT_EQ(s.MantisSprite, c.mantisSprite);
+        EXPECT_EQ(s.PlayerY, c.playerY);
+        EXPECT_EQ(s.Field, before) << "the mantis changes no cell";
+        EXPECT_TRUE(host.Randoms.empty()) << "one draw per tick";
+        EXPECT_EQ(host.Frames.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pursuit, Tick, ::testing::ValuesIn(TickCases), testing_support::CaseName());
 
-TEST(Tick, TheDrawIsTwoHalfTheTimeAndOneOrThreeAQuarterEach) {
-    // Mantis on a floor, creature higher, standing and not hanging: the
-    // mantis climbs only on r = 2.
-    game::GameState start = StateFromRows({"####################",
-                                           "#.P................#",
-                                           "###................#",
-                                           "#..M..............o#",
-                                           "####################"});
-    std::array<int, 4> r{};
-    game::GameState s;
-    FakeHost host(s, 99);
-    constexpr int ticks = 100000;
-    for (int i = 0; i < ticks; ++i) {
-        s = start;
-        const double u = host.Random();
-        ++r[game::RoundHalfEven(u * 2 + 1)];
-        host.Randoms = {u};
-        game::Timer1Timer(s, host);
-        ASSERT_EQ(s.MantisY == 2, game::RoundHalfEven(u * 2 + 1) == 2);
-    }
-    EXPECT_EQ(r[0], 0);
-    EXPECT_NEAR(r[1] / double(ticks), 0.25, 0.01);
-    EXPECT_NEAR(r[2] / double(ticks), 0.50, 0.01);
-    EXPECT_NEAR(r[3] / double(ticks), 0.25, 0.01);
+// The draw r = u·2 + 1 rounded halves to even is 2, the one draw on which a
+// mantis climbs towards a creature that stands higher, for u in [1/4, 3/4]
+// (both ends round to 2): half of all u. Just outside, r is 1 or 3.
+struct DrawCase {
+    double u;
+    bool climbs;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << "u = " << c.u; }
+
+class TickDraw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(TickDraw, ClimbsOnTheMiddleHalfOfTheDraws) {
+    game::GameState s = StateFromRows({"####################",
+                                       "#.P................#",
+                                       "###................#",
+                                       "#..M..............o#",
+                                       "####################"});
+    FakeHost host(s);
+    host.Randoms = {GetParam().u};
+    game::Timer1Timer(s, host);
+    EXPECT_EQ(s.MantisY, GetParam().climbs ? 2 : 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Edges, TickDraw,
+                         ::testing::Values(DrawCase{0.0, false}, DrawCase{0.25 - 1e-9, false}, DrawCase{0.25, true},
+                                           DrawCase{0.5, true}, DrawCase{0.75, true}, DrawCase{0.75 + 1e-9, false},
+                                           DrawCase{std::nextafter(1.0, 0.0), false}));
 
 TEST(Tick, FoodUnderTheMantisStaysAndShowsAgainWhenItLeaves) {
     game::GameState s = StateFromRows({"####################",

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "Invariants.h"
 #include "Player.h"
@@ -15,28 +18,43 @@ using proof::InvariantChecker;
 
 struct SoakCase {
     const char* name;
-    int seeds;
+    int shards;  // tests of its own, for running side by side
+    int seeds;   // a shard's
     int eventsPerSeed;
     int keysPerTick;  // 0: random keys; otherwise the hunter at this pace
 };
 
-// Seeds of each case start at a distinct base so no two cases replay one game.
 const SoakCase SoakCases[] = {
-    {"RandomKeys1", 60, 5000, 0},  // 4 × 60 × 5000 = 1.2 million events
-    {"RandomKeys2", 60, 5000, 0},
-    {"RandomKeys3", 60, 5000, 0},
-    {"RandomKeys4", 60, 5000, 0},
-    {"HunterFast", 15, 2000, 4},  // a key-masher: four keys to a tick
-    {"HunterCalm", 15, 2000, 8},
+    {"RandomKeys", 4, 60, 5000, 0},  // 4 × 60 × 5000 = 1.2 million events
+    {"HunterFast", 1, 15, 2000, 4},  // a key-masher: four keys to a tick
+    {"HunterCalm", 1, 15, 2000, 8},
 };
 
-class Soak : public ::testing::TestWithParam<int> {};
+// One test per shard of each case. Seeds of each shard start at a distinct
+// base (its place in this list) so no two shards replay one game.
+struct Shard {
+    const SoakCase* soak;
+    int number;  // from 1
+    int place;
+};
+
+void PrintTo(const Shard& shard, std::ostream* os) { *os << shard.soak->name << " " << shard.number; }
+
+std::vector<Shard> Shards() {
+    std::vector<Shard> shards;
+    for (const SoakCase& c : SoakCases)
+        for (int n = 1; n <= c.shards; ++n) shards.push_back({&c, n, static_cast<int>(shards.size())});
+    return shards;
+}
+
+class Soak : public ::testing::TestWithParam<Shard> {};
 
 TEST_P(Soak, EveryInvariantHoldsAfterEveryEvent) {
-    const SoakCase& c = SoakCases[GetParam()];
+    const SoakCase& c = *GetParam().soak;
     InvariantChecker::Tally total;
     for (int i = 0; i < c.seeds; ++i) {
-        const std::uint64_t seed = 100000u * static_cast<std::uint64_t>(GetParam()) + static_cast<std::uint64_t>(i);
+        const std::uint64_t seed =
+            100000u * static_cast<std::uint64_t>(GetParam().place) + static_cast<std::uint64_t>(i);
         proof::Driver d(seed);
         InvariantChecker checker(d);
         std::mt19937_64 keys(seed * 7919u + 1u);
@@ -66,7 +84,9 @@ TEST_P(Soak, EveryInvariantHoldsAfterEveryEvent) {
                 static_cast<unsigned long long>(total.climbs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, Soak, ::testing::Range(0, static_cast<int>(std::size(SoakCases))),
-                         [](const ::testing::TestParamInfo<int>& info) { return SoakCases[info.param].name; });
+INSTANTIATE_TEST_SUITE_P(Play, Soak, ::testing::ValuesIn(Shards()), [](const ::testing::TestParamInfo<Shard>& info) {
+    const Shard& shard = info.param;
+    return std::string(shard.soak->name) + (shard.soak->shards > 1 ? std::to_string(shard.number) : "");
+});
 
 }  // namespace

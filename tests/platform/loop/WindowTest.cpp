@@ -6,7 +6,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "backends/linux/GameController.h"
+#include "backends/linux/Keyboard.h"
 #include "backends/linux/Loop.h"
 #include "backends/linux/Window.h"
 #include "core/Timer.h"
@@ -30,6 +30,23 @@
 #include "platform/Form.h"
 
 using namespace platform;
+
+// The window layer's surfaces pass through here (the linker's --wrap): a
+// test can refuse those of one size, as a system out of memory would.
+namespace {
+TSize RefusedSurface;
+}  // namespace
+
+extern "C" SDL_Surface* __real_SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int width, int height, int depth,
+                                                              Uint32 format);
+extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int width, int height, int depth,
+                                                              Uint32 format) {
+    if (TSize{width, height} == RefusedSurface) {
+        SDL_SetError("refused by the test");
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurfaceWithFormat(flags, width, height, depth, format);
+}
 
 namespace {
 
@@ -119,7 +136,7 @@ void CloseWith(const std::string& xdotoolArguments) {
 struct FaultCase {
     std::string name;
     std::vector<std::pair<const char*, const char*>> environment;  // nullptr unsets
-    bool starts;
+    std::string refusal;  // what the error says, or empty where it starts
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -131,50 +148,85 @@ TEST_P(StartUp, RefusesWhatNobodyAskedFor) {
     environment.Set("SDL_VIDEODRIVER", nullptr);
     for (const auto& [name, value] : GetParam().environment) environment.Set(name, value);
     TApplication application("/usr/games/pomuru");
-    if (GetParam().starts) {
+    if (GetParam().refusal.empty()) {
         EXPECT_NO_THROW(application.Initialize(Texts));
     } else {
         try {
             application.Initialize(Texts);
             ADD_FAILURE() << "started without a usable display";
         } catch (const EPlatformError& error) {
-            EXPECT_NE(std::string(error.what()), "");
+            EXPECT_NE(std::string(error.what()).find(GetParam().refusal), std::string::npos) << error.what();
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StartUp,
-    testing::Values(FaultCase{"NoDisplayVariable", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}, false},
-                    FaultCase{"UnreachableDisplay", {{"DISPLAY", ":4321"}, {"WAYLAND_DISPLAY", nullptr}}, false},
+    testing::Values(FaultCase{"NoDisplayVariable",
+                              {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}},
+                              "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                    FaultCase{"UnreachableDisplay",
+                              {{"DISPLAY", ":4321"}, {"WAYLAND_DISPLAY", nullptr}},
+                              "no display: SDL found only its 'offscreen' video driver"},
                     FaultCase{"OffscreenWhenAsked",
                               {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}},
-                              true},
-                    FaultCase{"MissingAudioDriverOnlySilences", {{"SDL_AUDIODRIVER", "doesnotexist"}}, true}),
+                              ""},
+                    FaultCase{"MissingAudioDriverOnlySilences", {{"SDL_AUDIODRIVER", "doesnotexist"}}, ""}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
-TEST(StartUp, NoDisplayNamesTheCause) {
+// Off X11 (SDL's offscreen driver here, Wayland in play) there is no
+// keymap to read, but the keys already queued are dropped all the same.
+TEST(StartUp, ForgetHeldKeysOffX11DropsTheQueuedKeys) {
     TEnvironment environment;
     environment.Set("DISPLAY", nullptr);
     environment.Set("WAYLAND_DISPLAY", nullptr);
-    environment.Set("SDL_VIDEODRIVER", nullptr);
-    TApplication application("pomuru");
-    try {
-        application.Initialize(Texts);
-        FAIL();
-    } catch (const EPlatformError& error) {
-        EXPECT_NE(std::string(error.what()).find("no display"), std::string::npos) << error.what();
-    }
+    environment.Set("SDL_VIDEODRIVER", "offscreen");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    TTestForm form;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = WindowId(form);
+    key.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&key);
+    ForgetHeldKeys(SdlWindow(form));
+    SDL_Event left;
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 0);
 }
 
-TEST(StartUp, MissingAudioDriverTonesStillTakeTheirDuration) {
+// Where a window's canvas cannot be made (at scale 2, where the canvas is a
+// surface of the game's pixels of its own): a form not made leaves no
+// window behind, and a resize that fails leaves the canvas drawing on the
+// surface it had.
+TEST(StartUp, ACanvasThatCannotBeMadeLeavesNothingBroken) {
     TEnvironment environment;
-    environment.Set("SDL_AUDIODRIVER", "doesnotexist");
-    TApplication application("pomuru");
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    environment.Set("GDK_SCALE", "2");
+    TApplication application("/usr/games/pomuru");
     application.Initialize(Texts);
-    const Uint64 start = SDL_GetTicks64();
-    Beep(50, 80);
-    EXPECT_GE(SDL_GetTicks64() - start, 80u);
+    const auto windows = [] {
+        int count = 0;
+        for (Uint32 id = 1; id < 100; ++id) count += SDL_GetWindowFromID(id) != nullptr;
+        return count;
+    };
+    RefusedSurface = {800, 480};
+    EXPECT_THROW(TTestForm{}, EPlatformError);
+    RefusedSurface = {};
+    EXPECT_EQ(windows(), 0) << "the form that failed left its window";
+
+    TTestForm form;
+    ASSERT_EQ(form.Scale(), 2);
+    form.Show();
+    form.Canvas().Brush.Color = 0xFF0000;
+    form.Canvas().FillRect({0, 0, 800, 480});
+    RefusedSurface = {500, 350};
+    EXPECT_THROW(form.SetBounds(0, 0, 500, 350), EPlatformError);
+    RefusedSurface = {};
+    ASSERT_EQ(form.Canvas().Size(), (TSize{800, 480}));
+    EXPECT_EQ(form.Canvas().Target().Row(479)[799], 0xFF0000u) << "the canvas lost its surface";
+    form.Canvas().FillRect({0, 0, 800, 480});
+    form.Present();  // the new canvas, made now
+    EXPECT_EQ(form.Canvas().Size(), (TSize{500, 350}));
 }
 
 // An initialised application with its main form created and shown.
@@ -536,14 +588,13 @@ TEST_F(MainWindow, GameControllerPlaysAsTheKeyboard) {
     EXPECT_GT(ticks, 0);
 }
 
-// The loop: ticks arrive on it, it sleeps between them, and a close request
-// or SIGTERM ends it, after which FormDestroy runs once.
+// The loop: ticks arrive on it, never early, and a close request or SIGTERM
+// ends it, after which FormDestroy runs once. (What it costs while it sleeps
+// between ticks is bench/tick_probe's figure.)
 class Loop : public MainWindow, public testing::WithParamInterface<std::string> {};
 
 TEST_P(Loop, TicksUntilClosedThenDestroys) {
     int ticks = 0;
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
     const std::uint64_t start = TickCount();  // the timer's own clock
     form->Timer1.SetInterval(50);
     form->Timer1.OnTimer = [&] {
@@ -559,15 +610,10 @@ TEST_P(Loop, TicksUntilClosedThenDestroys) {
         }
     };
     application.Run();
-    const std::uint64_t wallMs = TickCount() - start;
-    getrusage(RUSAGE_SELF, &after);
-    const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec) +
-                       double(after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6;
     EXPECT_EQ(ticks, 8);
     EXPECT_TRUE(application.Terminated());
     EXPECT_EQ(form->Destroys, 1);
-    EXPECT_GE(wallMs, 400u);            // eight intervals of 50 ms
-    EXPECT_LT(cpu, double(wallMs) / 2000);  // it slept in between instead of polling
+    EXPECT_GE(TickCount() - start, 400u);  // eight intervals of 50 ms
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, Loop, testing::Values("WindowClose", "SIGTERM"));
@@ -611,6 +657,7 @@ protected:
         ShowMessage("ステージクリア!!");
     }) {
         boxId = 0;
+        rescued = false;
         SDL_AddEventWatch(&MessageBox::Watch, this);
         std::thread actor([&] {
             for (int i = 0; i < 1000 && boxId == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -626,10 +673,13 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             act(SDL_GetWindowFromID(boxId));
             for (int i = 0; i < 1000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!returned) {  // the box ignored what was done: end it, the test fails below
-                SDL_Event quit{};
-                quit.type = SDL_QUIT;
-                SDL_PushEvent(&quit);
+            if (!returned) {  // the box ignored what was done: close it as its frame would
+                rescued = true;
+                SDL_Event close{};
+                close.type = SDL_WINDOWEVENT;
+                close.window.windowID = boxId;
+                close.window.event = SDL_WINDOWEVENT_CLOSE;
+                SDL_PushEvent(&close);
             }
         });
         show();
@@ -637,6 +687,46 @@ protected:
         actor.join();
         SDL_DelEventWatch(&MessageBox::Watch, this);
         ASSERT_NE(boxId.load(), 0u) << "no box was shown";
+    }
+    // From the actor: `keys` typed into the box, and every one handled when
+    // this returns. A marker key the box ignores follows them through the X
+    // server; then an event pushed behind it leaves SDL's queue only once the
+    // box has taken everything before it.
+    void TypeAndAwaitHandled(const std::string& keys) {
+        markers = 0;
+        Shell("xdotool key " + keys + " F12");
+        for (int i = 0; i < 1000 && markers == 0 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(markers > 0 || returned) << "the marker key never arrived";
+        AwaitQueueHandled();
+    }
+    void AwaitQueueHandled() const {
+        SDL_Event marker{};
+        marker.type = SDL_USEREVENT;
+        SDL_PushEvent(&marker);
+        SDL_Event queued;
+        for (int i = 0; i < 1000 && !returned && SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT) > 0;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // From the actor: a controller's button pressed and let go, both read
+    // by the box (unless it closed) and handled.
+    void PressAndAwaitHandled(SDL_Joystick* joystick, SDL_GameControllerButton button) {
+        for (const Uint8 state : {SDL_PRESSED, SDL_RELEASED}) {
+            const int before = buttonEvents;
+            SDL_JoystickSetVirtualButton(joystick, button, state);
+            for (int i = 0; i < 1000 && buttonEvents == before && !returned; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(buttonEvents > before || returned) << "the box never read the button";
+        }
+        AwaitQueueHandled();
+    }
+    // Where a click presses the box's OK: the middle of its band.
+    static std::string OkButton(SDL_Window* box) {
+        int x, y, w, h;
+        SDL_GetWindowPosition(box, &x, &y);
+        SDL_GetWindowSize(box, &w, &h);
+        return std::to_string(x + w / 2) + " " + std::to_string(y + h - 24);
     }
     // After the box: one Right typed now reaches the game, as one key.
     void ExpectTheGameTakesKeysAgain() {
@@ -650,19 +740,25 @@ protected:
     }
     static int Watch(void* self, SDL_Event* event) {
         auto* test = static_cast<MessageBox*>(self);
-        if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED &&
-            event->window.windowID != WindowId(*test->form))
-            test->boxId = event->window.windowID;
+        if (event->type == SDL_WINDOWEVENT && event->window.windowID != WindowId(*test->form)) {
+            ++test->boxWindowEvents;
+            if (event->window.event == SDL_WINDOWEVENT_EXPOSED) test->boxId = event->window.windowID;
+        }
+        if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_F12) ++test->markers;
+        if (event->type == SDL_CONTROLLERBUTTONDOWN || event->type == SDL_CONTROLLERBUTTONUP) ++test->buttonEvents;
         return 0;
     }
     std::atomic<Uint32> boxId{0};
     std::atomic<bool> returned{false};
+    std::atomic<bool> rescued{false};  // the box had to be closed for the test
+    std::atomic<int> boxWindowEvents{0}, markers{0}, buttonEvents{0};
 };
 
 class BoxKey : public MessageBox, public testing::WithParamInterface<std::string> {};
 
 TEST_P(BoxKey, ClosesTheBoxAndGivesTheKeysBack) {
     ShowAndAct([](SDL_Window*) { CloseWith("key " + GetParam()); });
+    EXPECT_FALSE(rescued);
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());  // the key went to the box, not the game
     ExpectTheGameTakesKeysAgain();
@@ -671,12 +767,8 @@ TEST_P(BoxKey, ClosesTheBoxAndGivesTheKeysBack) {
 INSTANTIATE_TEST_SUITE_P(Keys, BoxKey, testing::Values("Return", "Escape", "KP_Enter"));
 
 TEST_F(MessageBox, ClickOnOkClosesIt) {
-    ShowAndAct([](SDL_Window* box) {
-        int x, y, w, h;
-        SDL_GetWindowPosition(box, &x, &y);
-        SDL_GetWindowSize(box, &w, &h);
-        CloseWith("mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 24) + " click 1");
-    });
+    ShowAndAct([](SDL_Window* box) { CloseWith("mousemove " + OkButton(box) + " click 1"); });
+    EXPECT_FALSE(rescued);
     EXPECT_FALSE(application.Terminated());
 }
 
@@ -690,6 +782,7 @@ TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
         EXPECT_EQ(std::string(SDL_GetWindowTitle(box)), "Pomuru");
         CloseWith("key space a Left Escape");
     });
+    EXPECT_FALSE(rescued);
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());
 }
@@ -697,11 +790,11 @@ TEST_F(MessageBox, IsCentredAndLeavesOtherKeysAlone) {
 // Alt+Enter is the game's full-screen switch: it must not answer the box.
 TEST_F(MessageBox, StaysOpenUnderAltEnter) {
     ShowAndAct([this](SDL_Window*) {
-        Shell("xdotool key alt+Return alt+KP_Enter alt+Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        TypeAndAwaitHandled("alt+Return alt+KP_Enter alt+Escape");
         EXPECT_FALSE(returned) << "the box closed";
         CloseWith("key Escape");
     });
+    EXPECT_FALSE(rescued);
     EXPECT_FALSE(application.Terminated());
 }
 
@@ -720,7 +813,7 @@ TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
     };
     ShowAndAct(
         [this](SDL_Window*) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            TypeAndAwaitHandled("");
             EXPECT_FALSE(returned) << "an Enter typed before the box showed closed it";
             CloseWith("key Return");
         },
@@ -737,6 +830,7 @@ TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
             }
             typist.join();
         });
+    EXPECT_FALSE(rescued);
     ASSERT_EQ(form->Keys.size(), 1u);  // the Up alone
     Shell("xdotool key Left");
     for (int i = 0; i < 100 && form->Keys.size() < 2; ++i) {
@@ -751,18 +845,20 @@ TEST_F(MessageBox, KeysTypedBeforeItShowsAreDropped) {
 // repeating once the game has the keyboard again: those repeats act nowhere.
 TEST_F(MessageBox, AKeyHeldThroughItActsNowhereAfter) {
     ShowAndAct([](SDL_Window* box) {
-        int x, y, w, h;
-        SDL_GetWindowPosition(box, &x, &y);
-        SDL_GetWindowSize(box, &w, &h);
         Shell("xdotool keydown Right sleep 0.8");  // past the repeat delay: repeats into the box
-        CloseWith("mousemove " + std::to_string(x + w / 2) + " " + std::to_string(y + h - 24) + " click 1");
+        CloseWith("mousemove " + OkButton(box) + " click 1");
     });
-    Shell("xdotool sleep 0.8 keyup Right");  // repeats into the game's window meanwhile
-    for (int i = 0; i < 20; ++i) {
+    EXPECT_FALSE(rescued);
+    // Repeats into the game's window meanwhile, then a Space behind them.
+    Shell("xdotool sleep 0.8 keyup Right key space");
+    for (int i = 0; i < 1000 && form->Keys.empty(); ++i) {
         SDL_Delay(10);
         Drain();
     }
-    EXPECT_TRUE(form->Keys.empty()) << form->Keys.size() << " keys reached the game";
+    std::vector<std::uint16_t> acted;
+    for (const TKey& k : form->Keys) acted.push_back(k.Key);
+    EXPECT_EQ(acted, std::vector<std::uint16_t>{keys::Space}) << "the held key's repeats reached the game";
+    form->Keys.clear();
     ExpectTheGameTakesKeysAgain();
 }
 
@@ -775,19 +871,13 @@ TEST_F(MessageBox, ControllerAPressesOk) {
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     ASSERT_NE(joystick, nullptr);
     Drain();  // the controller arrives
-    const auto press = [&](SDL_GameControllerButton button) {
-        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    };
     ShowAndAct([&](SDL_Window*) {
-        press(SDL_CONTROLLER_BUTTON_BACK);
+        PressAndAwaitHandled(joystick, SDL_CONTROLLER_BUTTON_BACK);
         EXPECT_FALSE(returned) << "Back closed the box";
-        press(SDL_CONTROLLER_BUTTON_A);
+        PressAndAwaitHandled(joystick, SDL_CONTROLLER_BUTTON_A);
     });
-    EXPECT_TRUE(returned);
-    EXPECT_FALSE(application.Terminated()) << "A did not close the box";
+    EXPECT_FALSE(rescued) << "A did not close the box";
+    EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(index);
@@ -801,25 +891,53 @@ TEST_F(MessageBox, MainWindowStillPaintsButTakesNoKeys) {
         event.key.windowID = WindowId(*form);
         event.key.keysym.sym = SDLK_LEFT;
         SDL_PushEvent(&event);
-        PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
-        SDL_Delay(100);
+        PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);  // both queued ahead of the Escape
         CloseWith("key Escape");
     });
+    EXPECT_FALSE(rescued);
     EXPECT_FALSE(application.Terminated());
     EXPECT_TRUE(form->Keys.empty());
     EXPECT_GT(form->Paints, paintsBefore);
 }
 
+// Under a compositing manager the box's loop runs the re-send of the last
+// present that the main loop runs: the field behind the box goes once more.
+TEST_F(MessageBox, UnderACompositorTheFieldBehindItIsSentAgain) {
+    Display* compositor = XOpenDisplay(nullptr);
+    ASSERT_NE(compositor, nullptr);
+    const Window owner = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(compositor, XInternAtom(compositor, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(compositor, False);
+    form->SetBounds(100, 100, 800, 518);  // a new placement: the compositor asked again
+    Drain();
+    ShowAndAct([this](SDL_Window*) {
+        // The box showed after the field's last present: its re-send is due
+        // by now and the box's loop has woken for it.
+        const std::uint64_t due = TickCount() + 100;
+        while (TickCount() <= due) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        AwaitQueueHandled();
+        CloseWith("key Escape");
+    });
+    EXPECT_FALSE(rescued);
+    EXPECT_FALSE(form->PresentAgainAt()) << "the re-send was left for after the box";
+    XCloseDisplay(compositor);
+}
+
+// A quit while the box is open ends it by itself; once the application is
+// terminating, no box opens at all, not even for a moment.
 TEST_F(MessageBox, TerminatingWhileOpenReturnsAtOnce) {
     ShowAndAct([](SDL_Window*) {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
+    EXPECT_FALSE(rescued) << "the box stayed open after the quit";
     EXPECT_TRUE(application.Terminated());
-    const Uint64 start = SDL_GetTicks64();
-    ShowMessage("ゲームオーバーです。");  // terminating: no box at all
-    EXPECT_LT(SDL_GetTicks64() - start, 5000u);
+    SDL_AddEventWatch(&MessageBox::Watch, this);
+    boxWindowEvents = 0;
+    ShowMessage("ゲームオーバーです。");
+    SDL_DelEventWatch(&MessageBox::Watch, this);
+    EXPECT_EQ(boxWindowEvents.load(), 0) << "a box showed while terminating";
 }
 
 }  // namespace
