@@ -69,8 +69,8 @@ public:
     int Scale() const { return scale_; }
 
     // Draws here persist; Present() shows them (each pixel a Scale() ×
-    // Scale() block). Made at the window's size when first asked for.
-    TCanvas& Canvas();
+    // Scale() block).
+    TCanvas& Canvas() { return canvas_; }
     // An area of the canvas drawn since the last present.
     void Invalidate(const TRect& rect) { presenter_.Invalidate(rect, canvas_.Size()); }
     // Show the canvas in the window now: only the areas invalidated since

@@ -76,17 +76,11 @@ TForm::TForm(const TFormDesign& design)
     : scale_(DesktopScale(design.ClientSize)),
       design_(Enlarged(design, scale_)),
       borderStyle_(design.BorderStyle),
-      native_(std::make_unique<TNativeWindow>(*this, design_)) {}
+      native_(std::make_unique<TNativeWindow>(*this, design_)) {
+    native_->ResizeCanvas();
+}
 
 TForm::~TForm() = default;
-
-// The window's surface is fetched only once something draws or presents:
-// a window placed before its first frame would otherwise make and fill one
-// surface at the design's size and then another at the size placed.
-TCanvas& TForm::Canvas() {
-    native_->ResizeCanvas();
-    return canvas_;
-}
 
 // Only the changed areas go to the X server: a tick that moves the two
 // movers sends four cells instead of the whole window. mutter can miss a put

@@ -232,9 +232,6 @@ TForm::TForm(const TFormDesign& design)
 
 TForm::~TForm() = default;
 
-// The canvas is made with the window, so it is there from the start.
-TCanvas& TForm::Canvas() { return canvas_; }
-
 void TForm::Present() {
     TNativeWindow& w = *native_;
     w.ResizeCanvas();

@@ -48,6 +48,17 @@ extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurfaceWithFormat(Uint32 flags, int 
     return __real_SDL_CreateRGBSurfaceWithFormat(flags, width, height, depth, format);
 }
 
+extern "C" SDL_Surface* __real_SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int width, int height, int depth,
+                                                                  int pitch, Uint32 format);
+extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurfaceWithFormatFrom(void* pixels, int width, int height, int depth,
+                                                                  int pitch, Uint32 format) {
+    if (TSize{width, height} == RefusedSurface) {
+        SDL_SetError("refused by the test");
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, depth, pitch, format);
+}
+
 namespace {
 
 const std::string_view Texts[] = {"ステージクリア!!", "ゲームオーバーです。"};
