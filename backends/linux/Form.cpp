@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "GtkShell.h"
 #include "Monitors.h"
 #include "Native.h"
+#include "WaylandFrame.h"
 #include "Window.h"
 #include "X11WindowManager.h"
 #include "platform/Application.h"
@@ -55,6 +58,16 @@ void MoveFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TFrameE
     if (change.Position) SDL_SetWindowPosition(w.Window, change.Position->X, change.Position->Y);
 }
 
+// The frame around the client: the window manager's; where SDL draws one
+// itself (libdecor), the one that leaves the design's client size inside the
+// outer frame, as that frame is the window's own.
+std::optional<TFrameExtents> FrameAround(TNativeWindow& w, const TFormDesign& design, const TRect& outer) {
+    if (!w.ClientFrame) w.ClientFrame = ClientDrawsFrame(w.Window);
+    if (!*w.ClientFrame) return KnownFrameExtents(w.Window);
+    return TFrameExtents{0, std::max(0, outer.Height() - design.ClientSize.Height),
+                         std::max(0, outer.Width() - design.ClientSize.Width), 0};
+}
+
 // Places the outer frame on a rectangle in screen pixels.
 void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorderStyle style, const TRect& outer) {
     w.Bounds = outer;
@@ -69,7 +82,7 @@ void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorde
         // A configure event came, or the frame was still missing: look again.
         w.CompositorKnown = false;
         const std::optional<TFrameExtents> frame =
-            style == TBorderStyle::bsNone ? TFrameExtents{} : KnownFrameExtents(w.Window);
+            style == TBorderStyle::bsNone ? TFrameExtents{} : FrameAround(w, design, outer);
         const TNativeWindow::TPlacementSeen seen{recorded, size, frame.value_or(TFrameExtents{}),
                                                  ClientPosition(w.Window)};
         if (frame) w.Placement = seen;

@@ -73,6 +73,7 @@ struct TNativeWindow {
     std::optional<TRect> Monitor;  // the monitor the window covers, while it does
     TSize WindowedSize;            // the client's size before it covered it
     bool ShownBefore = false;
+    std::optional<bool> ClientFrame;  // SDL draws the frame (libdecor), once asked
 
 private:
     void SetCanvas(SDL_Surface* surface);
