@@ -1,12 +1,9 @@
-# The game on one kind of screen (under tests/with-display, which gives the
-# display's size, its Xft.dpi and XSETTINGS; GDK_SCALE from the
-# environment). MONITORS lays the screen out as monitors from left to right
-# ("1280x800 3840x2160*", the primary starred): RandR 1.5 monitors on Xvfb
-# (`xrandr --setmonitor`), real outputs on Xorg's dummy driver; unset, the
-# screen is one monitor. WINDOWED is the scale the window must open at: the
-# outer frame at (100, 100) × WINDOWED, wholly on one monitor, every pixel of
-# the client an exact WINDOWED × WINDOWED block and the playfield 640 × 480
-# of them. FULL is full screen's: the monitor that holds the window covered,
+# The game on one kind of screen (under tests/with-display, which lays out
+# the monitors and gives Xft.dpi and XSETTINGS; GDK_SCALE from the
+# environment). WINDOWED is the scale the window must open at: the outer
+# frame at (100, 100) × WINDOWED, wholly on one monitor, every pixel of the
+# client an exact WINDOWED × WINDOWED block and the playfield 640 × 480 of
+# them. FULL is full screen's: the monitor that holds the window covered,
 # laid out for its size ÷ FULL and enlarged by FULL in exact blocks. Then
 # back to the same frame at WINDOWED. Prints the frame, the scale and the
 # share of exact blocks it measured at each step.
@@ -18,37 +15,10 @@ s=${WINDOWED:?} f=${FULL:?}
 name=${SCREEN_NAME:-screen}
 read -r W H < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 
-# The monitors as "x y width height" lines, laid out as MONITORS asks.
+# The monitors as "x y width height" lines.
 monitors=$tmp/monitors
-if [ -z "${MONITORS:-}" ]; then
-  echo "0 0 $W $H" >"$monitors"
-elif xrandr | grep -q '^DUMMY1 '; then
-  x=0 i=0 args=()
-  for m in $MONITORS; do
-    size=${m%\*} mw=${size%x*} mh=${size#*x}
-    # A low refresh keeps a 4K mode's clock within the dummy driver's reach.
-    read -r -a line < <(gtf "$mw" "$mh" $([ "$mw" -gt 2000 ] && echo 20 || echo 60) | sed -n 's/.*Modeline "[^"]*" *//p')
-    xrandr --newmode "screen$i" "${line[@]}"
-    xrandr --addmode "DUMMY$i" "screen$i"
-    args+=(--output "DUMMY$i" --mode "screen$i" --pos "${x}x0")
-    [ "$m" = "$size" ] || args+=(--primary)
-    echo "$x 0 $mw $mh" >>"$monitors"
-    x=$((x + mw)) i=$((i + 1))
-  done
-  xrandr "${args[@]}"
-else
-  x=0 i=0
-  for m in $MONITORS; do
-    size=${m%\*} mw=${size%x*} mh=${size#*x}
-    # Millimetres for 96 dpi: the size a monitor reports is not what the scale comes from.
-    xrandr --setmonitor "$([ "$m" = "$size" ] || echo '*')M$i" "$mw/$((mw * 254 / 960))x$mh/$((mh * 254 / 960))+$x+0" \
-      "$([ $i = 0 ] && echo screen || echo none)" >/dev/null
-    echo "$x 0 $mw $mh" >>"$monitors"
-    x=$((x + mw)) i=$((i + 1))
-  done
-fi
-[ -z "${MONITORS:-}" ] || [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: $(wc -l <"$monitors")" ] ||
-  fail "the monitors are not laid out: $(xrandr --listmonitors)"
+xrandr --listmonitors | sed -n 's/^ *[0-9]*: [^ ]* \([0-9]*\)\/[0-9]*x\([0-9]*\)\/[0-9]*+\([0-9]*\)+\([0-9]*\).*/\3 \4 \1 \2/p' >"$monitors"
+[ -s "$monitors" ] || fail "no monitors: $(xrandr --listmonitors)"
 
 # The monitor wholly holding the rectangle "x y width height", or nothing.
 monitor_holding() {
