@@ -17,9 +17,7 @@ namespace platform {
 
 namespace {
 
-// `outputless` is set where a monitor has no output of its own (`xrandr
-// --setmonitor NAME GEOMETRY none`, a split screen).
-std::vector<TMonitor> RandrMonitors(Display* display, ::Window root, bool* outputless = nullptr) {
+std::vector<TMonitor> RandrMonitors(Display* display, ::Window root) {
     std::vector<TMonitor> monitors;
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
@@ -27,11 +25,9 @@ std::vector<TMonitor> RandrMonitors(Display* display, ::Window root, bool* outpu
         return monitors;
     int count = 0;
     XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         monitors.push_back({{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height},
                             info[i].primary != 0});
-        if (outputless && info[i].noutput == 0) *outputless = true;
-    }
     if (info) XRRFreeMonitors(info);
     return monitors;
 }
@@ -131,12 +127,7 @@ void ReadXDesktop(TDesktop& desktop) {
 }
 
 std::optional<int> MonitorIndex(SDL_Window* window, const TRect& monitor) {
-    const auto x = X11Handle(window);
-    if (!x) return std::nullopt;
-    bool outputless = false;
-    std::vector<TMonitor> monitors = RandrMonitors(x->Display, DefaultRootWindow(x->Display), &outputless);
-    if (outputless) return std::nullopt;
-    if (monitors.empty()) monitors = XineramaHeads(x->Display);
+    const std::vector<TMonitor> monitors = X11Monitors(window);
     const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const TMonitor& m) { return m.Bounds == monitor; });
     if (found == monitors.end()) return std::nullopt;
     return static_cast<int>(found - monitors.begin());

@@ -37,9 +37,7 @@ void ReadXDesktop(TDesktop& desktop);
 
 // Where `monitor` is in the list of X11Monitors, which is the order window
 // managers number monitors in (RandR puts the primary first, as its
-// Xinerama emulation does). Nothing where a RandR monitor has no output of
-// its own: GTK's window managers (xfwm4) leave those out of their count, so
-// no number names the same monitor to all of them.
+// Xinerama emulation does).
 std::optional<int> MonitorIndex(SDL_Window* window, const TRect& monitor);
 
 // The scale for the window laid out at `bounds` (in the game's pixels): the

@@ -93,6 +93,17 @@ share=$(exact_share "$tmp/monitor.miff" 0 0 $((mw / f * f)) $((mh / f * f)) "$f"
 [ "$share" = 100.0 ] || fail "$name, full screen: only $share % of the monitor in exact $f × $f blocks"
 [ "$(count_colour "$tmp/monitor.miff" $((split + 10)) $((150 * f)) $((mw - split - 10)) $((40 * f)) white)" -gt 20 ] ||
   fail "$name, full screen: no title in the panel"
+# A window manager that takes a full-screen window's monitors from the
+# window was told the monitor that holds it: its number in the server's list.
+# Where monitors are real outputs: GTK's window managers (xfwm4) count only
+# monitors with an output of their own, and drop a number past those.
+if xprop -root _NET_SUPPORTED | grep -q _NET_WM_FULLSCREEN_MONITORS && xrandr | grep -q '^DUMMY1 '; then
+  n=$(grep -n -x "$mx $my $mw $mh" "$monitors" | cut -d: -f1)
+  n=$((n - 1))
+  got=$(xprop -id "$GAME_WID" _NET_WM_FULLSCREEN_MONITORS)
+  [ "$got" = "_NET_WM_FULLSCREEN_MONITORS(CARDINAL) = $n, $n, $n, $n" ] ||
+    fail "$name, full screen: the window manager holds $got, not monitor $n"
+fi
 echo "[${SECONDS}s] $name, full screen: frame $mx $my $mw $mh, s = $f, playfield $split × $((mh / f * f)), $share % in exact $f × $f blocks"
 
 switch_to "$windowed" 10
