@@ -134,6 +134,7 @@ std::optional<int> MonitorIndex(SDL_Window* window, const TRect& monitor) {
 }
 
 int WindowedScaleFor(SDL_Window* window, const TRect& bounds, TSize minClientSize) {
+    if (DesktopScale() == 1) return 1;  // nothing to lower: no round trip to the server
     std::vector<TMonitor> monitors = X11Monitors(window);
     if (monitors.empty()) monitors.push_back({DisplayBounds(window), true});
     return WindowedScale(DesktopScale(), bounds, minClientSize, KnownFrameExtents(window).value_or(TFrameExtents{}),
