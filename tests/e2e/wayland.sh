@@ -79,7 +79,7 @@ sway_windows() {
 # natively on a compositor that draws none: weston, mutter).
 client_height() {
   if [ "$1" = native ] && { [ "$wm" = weston ] || [ "$wm" = mutter_wayland ]; } &&
-     ldconfig -p | grep -q 'libdecor-0\.so\.0 '; then
+     ldconfig -p | grep 'libdecor-0\.so\.0 ' >/dev/null; then
     echo 480
   else
     echo 518
