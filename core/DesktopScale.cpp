@@ -11,6 +11,8 @@ namespace platform {
 
 namespace {
 
+constexpr int MostScale = 64;
+
 std::string_view Trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -25,6 +27,40 @@ std::optional<int> PositiveInteger(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
     return value;
 }
+
+// Reads the XSETTINGS wire format: a byte order, then 32-bit words and
+// strings padded to four bytes.
+class TSettingsReader {
+public:
+    explicit TSettingsReader(std::span<const std::uint8_t> data) : data_(data) {}
+    bool Skip(std::size_t n) {
+        if (data_.size() - at_ < n) return false;
+        at_ += n;
+        return true;
+    }
+    std::optional<std::uint32_t> Card(std::size_t bytes) {
+        if (data_.size() - at_ < bytes) return std::nullopt;
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const std::uint32_t byte = data_[at_ + (msbFirst_ ? i : bytes - 1 - i)];
+            value = value << 8 | byte;
+        }
+        at_ += bytes;
+        return value;
+    }
+    std::optional<std::string_view> Text(std::size_t length) {
+        if (data_.size() - at_ < length) return std::nullopt;
+        const std::string_view text(reinterpret_cast<const char*>(data_.data() + at_), length);
+        if (!Skip((length + 3) / 4 * 4)) return std::nullopt;
+        return text;
+    }
+    void SetMsbFirst(bool msb) { msbFirst_ = msb; }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t at_ = 0;
+    bool msbFirst_ = false;
+};
 
 }  // namespace
 
@@ -47,17 +83,47 @@ std::optional<double> XftDpi(std::string_view resources) {
     return std::nullopt;
 }
 
-int ChooseDesktopScale(const TDesktop& desktop) {
+std::optional<int> XSettingsInteger(std::span<const std::uint8_t> settings, std::string_view name) {
+    enum : std::uint32_t { Integer = 0, String = 1, Color = 2 };
+    TSettingsReader in(settings);
+    const auto order = in.Card(1);
+    if (!order || *order > 1) return std::nullopt;
+    in.SetMsbFirst(*order == 1);
+    const auto count = in.Skip(3) && in.Card(4) ? in.Card(4) : std::nullopt;  // after the serial
+    if (!count) return std::nullopt;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto type = in.Card(1);
+        const auto length = type && in.Skip(1) ? in.Card(2) : std::nullopt;
+        const auto key = length ? in.Text(*length) : std::nullopt;
+        if (!key || !in.Card(4)) return std::nullopt;  // the setting's serial
+        if (*type == Integer) {
+            const auto value = in.Card(4);
+            if (!value) return std::nullopt;
+            if (*key == name) return static_cast<std::int32_t>(*value);
+        } else if (*type == String) {
+            const auto size = in.Card(4);
+            if (!size || !in.Text(*size)) return std::nullopt;
+        } else if (*type != Color || !in.Skip(8)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+int NearestWholeScale(double scale) {
+    if (!(scale > 1)) return 1;
+    const double n = std::floor(std::min(scale, double{MostScale}));
+    return static_cast<int>(scale * scale > n * (n + 1) ? n + 1 : n);
+}
+
+int WantedDesktopScale(const TDesktop& desktop) {
     if (!desktop.X11) return 1;
     if (desktop.Xwayland && std::abs(desktop.RootDpi - 96) < 1) return 1;
-    int scale = 1;
-    if (desktop.XftDpi) {
-        // A fractional scale (120, 144 dpi) is floored: whole pixels only.
-        scale = static_cast<int>(std::clamp(std::floor(*desktop.XftDpi / 96), 1.0, 64.0));
-    } else if (const auto gdk = PositiveInteger(desktop.GdkScale)) {
-        scale = std::min(*gdk, 64);
-    }
-    return FittingScale(scale, desktop.Window, desktop.Monitor);
+    if (const auto gdk = PositiveInteger(desktop.GdkScale)) return std::min(*gdk, MostScale);
+    double asked = 1;
+    if (desktop.WindowScalingFactor) asked = std::max(asked, static_cast<double>(*desktop.WindowScalingFactor));
+    if (desktop.XftDpi) asked = std::max(asked, *desktop.XftDpi / 96);
+    return std::min(NearestWholeScale(asked), MostScale);
 }
 
 int FittingScale(int scale, TSize window, TSize monitor) {
@@ -66,7 +132,7 @@ int FittingScale(int scale, TSize window, TSize monitor) {
 }
 
 int ChooseMonitorScale(int dpi, TSize monitor, TSize window) {
-    return FittingScale(std::clamp(dpi / 96, 1, 64), window, monitor);
+    return FittingScale(NearestWholeScale(dpi / 96.0), window, monitor);
 }
 
 }  // namespace platform

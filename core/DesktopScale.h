@@ -1,8 +1,10 @@
 // The desktop's scale: how many screen pixels each of the game's own 96-dpi
-// pixels takes, a whole number for the run so that pixel art stays crisp.
+// pixels takes, a whole number so that pixel art stays crisp.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/Types.h"
@@ -15,29 +17,39 @@ struct TDesktop {
     // high-density window does it (the compositor's output scale, copied
     // with nearest filtering): the game's own mapping stays 1 there.
     bool X11 = true;
-    std::optional<double> XftDpi;   // Xft.dpi from the resource manager string
-    std::string_view GdkScale;      // GDK_SCALE, empty where unset
+    std::optional<double> XftDpi;             // Xft.dpi from the resource manager string
+    std::optional<int> WindowScalingFactor;   // Gdk/WindowScalingFactor from XSETTINGS
+    std::string_view GdkScale;                // GDK_SCALE, empty where unset
     // Xwayland with a logical root (96 dpi): the compositor enlarges X
     // windows itself, whatever Xft.dpi says.
     bool Xwayland = false;
     double RootDpi = 96;
-    TSize Monitor;  // the monitor the window opens on, in screen pixels
-    TSize Window;   // the main window's client area at scale 1
 };
 
-// Xft.dpi ÷ 96 floored, else GDK_SCALE, else 1; then lowered until the
-// window at that scale fits the monitor. 1 off X11 and under Xwayland with
-// a 96-dpi root.
-int ChooseDesktopScale(const TDesktop& desktop);
+// The scale the user and the desktop ask for, before any monitor has a say:
+// GDK_SCALE where it is a whole number (the user's own word, as GTK takes
+// it), else the larger of Gdk/WindowScalingFactor and Xft.dpi ÷ 96, taken to
+// the nearest whole scale. 1 off X11 and under Xwayland with a 96-dpi root.
+int WantedDesktopScale(const TDesktop& desktop);
+
+// The whole scale nearest to a fractional one as the eye judges size, by
+// ratio: n + 1 above √(n · (n + 1)), else n (1.25 → 1, 1.5 → 2, 2.25 → 2).
+// Never below 1.
+int NearestWholeScale(double scale);
 
 // `scale`, lowered until a window of `window` at it fits `monitor`.
 int FittingScale(int scale, TSize window, TSize monitor);
 
-// A monitor's dots per inch ÷ 96 floored (a Windows monitor's 120 or 144
-// dpi stays at 1), then fitted as above.
+// A monitor's dots per inch ÷ 96 to the nearest whole scale, as the X11
+// desktop's (a Windows monitor's 120 dpi stays at 1, 144 gives 2), then
+// fitted as above.
 int ChooseMonitorScale(int dpi, TSize monitor, TSize window);
 
 // The value of Xft.dpi in an X resource manager string, if it has one.
 std::optional<double> XftDpi(std::string_view resources);
+
+// The value of an integer setting in the _XSETTINGS_SETTINGS property of an
+// XSETTINGS manager, if it has one and the property is well formed.
+std::optional<int> XSettingsInteger(std::span<const std::uint8_t> settings, std::string_view name);
 
 }  // namespace platform

@@ -12,6 +12,10 @@ long long Overlap(const TRect& a, const TRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+bool Inside(const TRect& r, const TRect& monitor) {
+    return r.Left >= monitor.Left && r.Top >= monitor.Top && r.Right <= monitor.Right && r.Bottom <= monitor.Bottom;
+}
+
 }  // namespace
 
 TClientPlacement PlaceOuterFrame(TPoint outerPosition, TSize outerSize, TFrameExtents frame, TSize minClientSize,
@@ -66,6 +70,29 @@ TRect CentredOn(const TRect& monitor, TSize outer) {
     const int w = monitor.Width(), h = monitor.Height();
     return {monitor.Left + (w - outer.Width) / 2, monitor.Top + (h - outer.Height) / 2,
             monitor.Left + (w + outer.Width) / 2, monitor.Top + (h + outer.Height) / 2};
+}
+
+TRect ScaledOuterFrame(const TRect& bounds, int s, TSize minClient, TFrameExtents frame) {
+    const int width = std::max(bounds.Width() * s, minClient.Width * s + frame.Left + frame.Right);
+    const int height = std::max(bounds.Height() * s, minClient.Height * s + frame.Top + frame.Bottom);
+    return {bounds.Left * s, bounds.Top * s, bounds.Left * s + width, bounds.Top * s + height};
+}
+
+int WindowedScale(int wanted, const TRect& bounds, TSize minClient, TFrameExtents frame,
+                  std::span<const TMonitor> monitors) {
+    if (monitors.empty()) return wanted;
+    int s = wanted;
+    for (; s > 1; --s) {
+        const TRect outer = ScaledOuterFrame(bounds, s, minClient, frame);
+        if (Inside(outer, MonitorHolding(outer, monitors)->Bounds)) break;
+    }
+    return std::max(s, 1);
+}
+
+int FullScreenScale(int wanted, TSize monitor, TSize design) {
+    int s = wanted;
+    while (s > 1 && (monitor.Width / s < design.Width || monitor.Height / s < design.Height)) --s;
+    return std::max(s, 1);
 }
 
 }  // namespace platform

@@ -59,4 +59,20 @@ std::optional<TMonitor> MonitorHolding(const TRect& frame, std::span<const TMoni
 // The outer frame of `outerSize` centred on a monitor (poDesktopCenter).
 TRect CentredOn(const TRect& monitor, TSize outerSize);
 
+// The outer frame, in screen pixels, of a window whose bounds (in the game's
+// pixels) are enlarged by `scale`, as PlaceOuterFrame places it: its client
+// keeps at least `minClientSize` × scale inside the frame.
+TRect ScaledOuterFrame(const TRect& bounds, int scale, TSize minClientSize, TFrameExtents frame);
+
+// The largest scale up to `wanted` at which that outer frame lies wholly
+// inside the monitor that holds it there; 1 where none does. `wanted` where
+// no monitor is known.
+int WindowedScale(int wanted, const TRect& bounds, TSize minClientSize, TFrameExtents frame,
+                  std::span<const TMonitor> monitors);
+
+// The largest scale up to `wanted` at which a monitor (in screen pixels)
+// still holds `design` of the game's pixels: a full-screen layout is never
+// made for less than the design's size and then enlarged. 1 where none does.
+int FullScreenScale(int wanted, TSize monitor, TSize design);
+
 }  // namespace platform

@@ -63,9 +63,12 @@ public:
     // it, in the game's own pixels; in full screen, the size the window
     // manager gave the window (the monitor's until it has answered).
     TSize MonitorSize() const;
-    // Screen pixels per pixel of the game's, each way: the desktop's scale.
-    // The design, the canvas, the bounds and the monitor size are all in
-    // the game's pixels; the window is that many times larger.
+    // Screen pixels per pixel of the game's, each way: the desktop's scale,
+    // lowered for each layout until it fits its monitor (windowed, the outer
+    // frame at its scaled position; in full screen, the design's client size
+    // in the monitor), or a box's owner's. The design, the canvas, the bounds
+    // and the monitor size are all in the game's pixels; the window is that
+    // many times larger.
     int Scale() const { return scale_; }
 
     // Draws here persist; Present() shows them (each pixel a Scale() ×
@@ -90,8 +93,13 @@ public:
 
 private:
     friend struct TNativeWindow;
+    // A new scale: the design enlarged afresh and the canvas remade.
+    void UseScale(int scale);
+
     int scale_;
-    TFormDesign design_;  // in screen pixels
+    TFormDesign unscaled_;  // in the game's pixels
+    TFormDesign design_;    // in screen pixels
+    std::optional<TRect> layout_;  // the bounds last asked for, in the game's pixels
     TBorderStyle borderStyle_;
     TCanvas canvas_;
     TPresenter presenter_;

@@ -1,12 +1,11 @@
 // The desktop's monitors and scale, as the backend's desktop tells them.
 #pragma once
 
-#include "core/Types.h"
-
 namespace platform {
 
-// The desktop's scale for the run (core/DesktopScale.h): chosen when the
-// first window, the main form, asks with its client size at scale 1.
-int DesktopScale(TSize window);
+// The scale the desktop and the user ask for (core/DesktopScale.h), read
+// once for the run, when the first window asks. Each layout lowers it to
+// what its monitor holds.
+int DesktopScale();
 
 }  // namespace platform

@@ -65,12 +65,12 @@ void DrawWindowed(const game::GameState& state, const TCellPictures& cells, TIma
 }
 
 void DrawFullScreen(const game::GameState& state, const TCellPictures& cells, TImages& images, TScreen& screen) {
-    const platform::TSize monitor = screen.MonitorSize();
-    const int W = monitor.Width, H = monitor.Height;
     // The border first: a window manager's full screen then takes the window
     // straight from its frame, never by way of a framed window of the
-    // monitor's size.
+    // monitor's size; and the monitor is measured in full screen's own scale.
     screen.SetBorderStyle(platform::TBorderStyle::bsNone);
+    const platform::TSize monitor = screen.MonitorSize();
+    const int W = monitor.Width, H = monitor.Height;
     screen.SetBounds(0, 0, W, H);
     TCanvas& canvas = screen.Canvas();
     canvas.Brush.Color = clBlack;

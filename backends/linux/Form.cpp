@@ -2,17 +2,23 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "GtkShell.h"
 #include "Monitors.h"
 #include "Native.h"
+#include "WaylandFrame.h"
 #include "Window.h"
 #include "X11WindowManager.h"
+#include "platform/Application.h"
 #include "core/Placement.h"
 #include "core/Timer.h"
 
 namespace platform {
 
 namespace {
+
+TRect Enlarged(const TRect& r, int s) { return {r.Left * s, r.Top * s, r.Right * s, r.Bottom * s}; }
 
 bool OnWayland(SDL_Window* window) { return WaylandHandle(window).has_value(); }
 
@@ -45,6 +51,16 @@ void MoveFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TFrameE
     if (change.Position) SDL_SetWindowPosition(w.Window, change.Position->X, change.Position->Y);
 }
 
+// The frame around the client: the window manager's; where SDL draws one
+// itself (libdecor), the one that leaves the design's client size inside the
+// outer frame, as that frame is the window's own.
+std::optional<TFrameExtents> FrameAround(TNativeWindow& w, const TFormDesign& design, const TRect& outer) {
+    if (!w.ClientFrame) w.ClientFrame = ClientDrawsFrame(w.Window);
+    if (!*w.ClientFrame) return KnownFrameExtents(w.Window);
+    return TFrameExtents{0, std::max(0, outer.Height() - design.ClientSize.Height),
+                         std::max(0, outer.Width() - design.ClientSize.Width), 0};
+}
+
 // Places the outer frame on a rectangle in screen pixels.
 void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorderStyle style, const TRect& outer) {
     w.Bounds = outer;
@@ -59,7 +75,7 @@ void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorde
         // A configure event came, or the frame was still missing: look again.
         w.CompositorKnown = false;
         const std::optional<TFrameExtents> frame =
-            style == TBorderStyle::bsNone ? TFrameExtents{} : KnownFrameExtents(w.Window);
+            style == TBorderStyle::bsNone ? TFrameExtents{} : FrameAround(w, design, outer);
         const TNativeWindow::TPlacementSeen seen{recorded, size, frame.value_or(TFrameExtents{}),
                                                  ClientPosition(w.Window)};
         if (frame) w.Placement = seen;
@@ -70,10 +86,32 @@ void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorde
     }
 }
 
+// A new form takes the scale its owner is shown at; the main form starts at
+// the desktop's, which its first bounds lower to what its monitor holds.
+int StartingScale() {
+    const TForm* main = Application ? Application->MainForm() : nullptr;
+    return main ? main->Scale() : DesktopScale();
+}
+
+// Full screen's scale on `monitor`, and the window manager told to cover
+// that monitor.
+int EnterFullScreenScale(SDL_Window* window, const TRect& monitor, TSize design) {
+    if (const auto index = MonitorIndex(window, monitor)) SetFullScreenMonitor(window, *index);
+    return FullScreenScale(DesktopScale(), {monitor.Width(), monitor.Height()}, design);
+}
+
 }  // namespace
 
+void TForm::UseScale(int scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    design_ = Enlarged(unscaled_, scale);
+    native_->Rescale();
+}
+
 TForm::TForm(const TFormDesign& design)
-    : scale_(DesktopScale(design.ClientSize)),
+    : scale_(StartingScale()),
+      unscaled_(design),
       design_(Enlarged(design, scale_)),
       borderStyle_(design.BorderStyle),
       native_(std::make_unique<TNativeWindow>(*this, design_)) {
@@ -157,8 +195,12 @@ void TForm::Show(TForm* owner) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-    const int s = scale_;
-    PlaceFrame(*this, *native_, design_, borderStyle_, {left * s, top * s, (left + width) * s, (top + height) * s});
+    const TRect bounds{left, top, left + width, top + height};
+    // Full screen has its own scale; the windowed one is settled on the way back.
+    if (borderStyle_ != TBorderStyle::bsNone && bounds != layout_)
+        UseScale(WindowedScaleFor(native_->Window, bounds, unscaled_.MinClientSize));
+    layout_ = bounds;
+    PlaceFrame(*this, *native_, design_, borderStyle_, Enlarged(bounds, scale_));
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
@@ -179,7 +221,10 @@ void TForm::SetBorderStyle(TBorderStyle style) {
         // The outer frame asked for before the border came back was placed
         // as if there were none: place it again around the new frame.
         AwaitFrame(w.Window);
-        if (w.Bounds) PlaceFrame(*this, w, design_, borderStyle_, *w.Bounds);
+        if (layout_) {
+            UseScale(WindowedScaleFor(w.Window, *layout_, unscaled_.MinClientSize));
+            PlaceFrame(*this, w, design_, borderStyle_, Enlarged(*layout_, scale_));
+        }
         return;
     }
     // A window manager is asked for its full-screen state, which keeps its
@@ -188,6 +233,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     // monitor does it. Either covers the monitor that holds the window now.
     const TRect monitor = HoldingMonitor(w.Window);
     SDL_GetWindowSize(w.Window, &w.WindowedSize.Width, &w.WindowedSize.Height);
+    UseScale(EnterFullScreenScale(w.Window, monitor, unscaled_.ClientSize));
     if (WindowManagerRunning(w.Window) && SDL_SetWindowFullscreen(w.Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         w.FullScreen = true;
         w.Monitor = monitor;

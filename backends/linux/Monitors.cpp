@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "Native.h"
@@ -62,6 +63,26 @@ bool IsXwayland(Display* display) {
     return xwayland;
 }
 
+// Gdk/WindowScalingFactor as the screen's XSETTINGS manager publishes it: on
+// the window that owns _XSETTINGS_Sn, as GTK reads it.
+std::optional<int> WindowScalingFactor(Display* display) {
+    const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+    const ::Window owner = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
+    const Atom property = XInternAtom(display, "_XSETTINGS_SETTINGS", True);
+    if (owner == None || property == None) return std::nullopt;
+    Atom type;
+    int format;
+    unsigned long items, remaining;
+    unsigned char* data = nullptr;
+    std::optional<int> factor;
+    if (XGetWindowProperty(display, owner, property, 0, 1 << 16, False, property, &type, &format, &items, &remaining,
+                           &data) == Success &&
+        data && format == 8)
+        factor = XSettingsInteger({data, items}, "Gdk/WindowScalingFactor");
+    if (data) XFree(data);
+    return factor;
+}
+
 }  // namespace
 
 std::vector<TMonitor> X11Monitors(SDL_Window* window) {
@@ -97,11 +118,27 @@ void ReadXDesktop(TDesktop& desktop) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     if (const char* resources = XResourceManagerString(display)) desktop.XftDpi = XftDpi(resources);
+    desktop.WindowScalingFactor = WindowScalingFactor(display);
     const int screen = DefaultScreen(display);
     if (const int mm = DisplayWidthMM(display, screen); mm > 0)
         desktop.RootDpi = DisplayWidth(display, screen) * 25.4 / mm;
     desktop.Xwayland = IsXwayland(display);
     XCloseDisplay(display);
+}
+
+std::optional<int> MonitorIndex(SDL_Window* window, const TRect& monitor) {
+    const std::vector<TMonitor> monitors = X11Monitors(window);
+    const auto found = std::find_if(monitors.begin(), monitors.end(), [&](const TMonitor& m) { return m.Bounds == monitor; });
+    if (found == monitors.end()) return std::nullopt;
+    return static_cast<int>(found - monitors.begin());
+}
+
+int WindowedScaleFor(SDL_Window* window, const TRect& bounds, TSize minClientSize) {
+    if (DesktopScale() == 1) return 1;  // nothing to lower: no round trip to the server
+    std::vector<TMonitor> monitors = X11Monitors(window);
+    if (monitors.empty()) monitors.push_back({DisplayBounds(window), true});
+    return WindowedScale(DesktopScale(), bounds, minClientSize, KnownFrameExtents(window).value_or(TFrameExtents{}),
+                         monitors);
 }
 
 namespace {
@@ -112,7 +149,7 @@ int chosenScale = 0;  // 0 until chosen
 
 void ForgetDesktopScale() { chosenScale = 0; }
 
-int DesktopScale(TSize window) {
+int DesktopScale() {
     int& scale = chosenScale;
     if (scale > 0) return scale;
     const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -121,9 +158,7 @@ int DesktopScale(TSize window) {
     if (desktop.X11) ReadXDesktop(desktop);
     const char* gdk = std::getenv("GDK_SCALE");
     desktop.GdkScale = gdk ? gdk : "";
-    if (SDL_Rect monitor; video && SDL_GetDisplayBounds(0, &monitor) == 0) desktop.Monitor = {monitor.w, monitor.h};
-    desktop.Window = window;
-    scale = ChooseDesktopScale(desktop);
+    scale = WantedDesktopScale(desktop);
     return scale;
 }
 

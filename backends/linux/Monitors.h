@@ -6,6 +6,7 @@
 // screen covers one of them.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/DesktopScale.h"
@@ -33,6 +34,17 @@ TRect DisplayBounds(SDL_Window* window);
 // resolution, whether it is Xwayland. Fields the caller knows better
 // (X11, Monitor, Window, GdkScale) are left as they are.
 void ReadXDesktop(TDesktop& desktop);
+
+// Where `monitor` is in the list of X11Monitors, which is the order window
+// managers number monitors in (RandR puts the primary first, as its
+// Xinerama emulation does).
+std::optional<int> MonitorIndex(SDL_Window* window, const TRect& monitor);
+
+// The scale for the window laid out at `bounds` (in the game's pixels): the
+// desktop's, lowered until its outer frame at its scaled position lies
+// inside the monitor that holds it (WindowedScale), from the X server's
+// monitors and the frame as far as it is known.
+int WindowedScaleFor(SDL_Window* window, const TRect& bounds, TSize minClientSize);
 
 // The run is over: the next application chooses its scale afresh.
 void ForgetDesktopScale();

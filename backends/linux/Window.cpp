@@ -148,6 +148,12 @@ void TNativeWindow::ResizeCanvas() {
     if (!larger.empty()) SmallPixels.swap(larger);
 }
 
+void TNativeWindow::Rescale() {
+    if (Small) SDL_FreeSurface(Small);
+    Small = Screen = Target = nullptr;
+    ResizeCanvas();
+}
+
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays
 // and is enlarged onto it whole at the next present.
 void TNativeWindow::FetchScreen(SDL_Surface* same) {

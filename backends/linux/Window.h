@@ -35,6 +35,8 @@ struct TNativeWindow {
     // that fit in it (a strip of fewer than Scale() screen pixels at the right
     // and bottom stays in the form's colour).
     void ResizeCanvas();
+    // The form's scale changed: new surfaces for the canvas at it.
+    void Rescale();
     // A new surface for the screen's pixels, keeping the picture of `same`
     // where SDL dropped its surface at the size we have.
     void FetchScreen(SDL_Surface* same);
@@ -75,6 +77,7 @@ struct TNativeWindow {
     std::optional<TRect> Monitor;  // the monitor the window covers, while it does
     TSize WindowedSize;            // the client's size before it covered it
     bool ShownBefore = false;
+    std::optional<bool> ClientFrame;  // SDL draws the frame (libdecor), once asked
 
 private:
     void SetCanvas(SDL_Surface* surface);

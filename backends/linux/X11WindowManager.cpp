@@ -189,6 +189,20 @@ void LeaveFullScreenState(SDL_Window* window) {
     SendToWindowManager(*x, "_NET_WM_STATE", Remove, static_cast<long>(fullScreen));
 }
 
+void SetFullScreenMonitor(SDL_Window* window, int monitor) {
+    const auto x = X11Handle(window);
+    if (!x || !WindowManagerRunning(*x)) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x->Window;
+    event.xclient.message_type = AtomNamed(x->Display, "_NET_WM_FULLSCREEN_MONITORS");
+    event.xclient.format = 32;
+    for (int edge = 0; edge < 4; ++edge) event.xclient.data.l[edge] = monitor;  // top, bottom, left, right
+    event.xclient.data.l[4] = 1;  // from an ordinary application
+    XSendEvent(x->Display, x->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x->Display);
+}
+
 void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
     const auto x = X11Handle(dialog);
     const auto o = X11Handle(owner);

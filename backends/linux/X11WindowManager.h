@@ -61,6 +61,11 @@ void LimitFrameToClose(SDL_Window* window);
 // it on their own to an undecorated window the size of the monitor.
 void LeaveFullScreenState(SDL_Window* window);
 
+// Tells the window manager which monitor the window's full screen is to
+// cover (_NET_WM_FULLSCREEN_MONITORS, by the monitor's number in the window
+// manager's list), so that every window manager covers the same one.
+void SetFullScreenMonitor(SDL_Window* window, int monitor);
+
 // Marks a window not yet shown as a dialog of `owner`, so that the window
 // manager keeps it above its owner.
 void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner);

@@ -1,5 +1,5 @@
-// Which of the desktop's monitors holds a window's outer frame, and the size
-// a full-screen window has on it.
+// Which of the desktop's monitors holds a window's outer frame, the size a
+// full-screen window has on it, and the scale each layout fits it at.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -96,6 +96,69 @@ TEST(FullScreenSize, TheWindowManagersAnswerNeverTheSpanningDisplay) {
         EXPECT_EQ(size, c.size) << c.name;
         EXPECT_EQ(asked, c.asksServer) << c.name;
     }
+}
+
+// The windowed layout, (100, 100) and 800 × 518 with at least 640 × 480 of
+// client, at the largest scale up to the desktop's whose outer frame lies
+// inside the monitor that holds it there.
+TEST(WindowedScale, TheOuterFrameAtItsScaledPositionOnItsMonitor) {
+    struct Case {
+        const char* name;
+        int wanted;
+        std::vector<TMonitor> monitors;
+        TFrameExtents frame;
+        int scale;
+    };
+    const TRect Layout{100, 100, 900, 618};
+    const TSize Playfield{640, 480};
+    const TMonitor Hd{{0, 0, 1920, 1080}, true}, Wuxga{{0, 0, 1920, 1200}, true}, Uhd{{0, 0, 3840, 2160}, true};
+    const TMonitor UhdRightOfHd{{1920, 0, 5760, 2160}, false}, Wxga{{0, 0, 1280, 800}, false};
+    const TMonitor UhdRightOfWxga{{1280, 0, 5120, 2160}, true}, Qhd{{0, 0, 2560, 1440}, true};
+    const TFrameExtents None{}, Xfwm2x{12, 58, 12, 12}, Thick{4, 70, 4, 10};
+    const Case cases[] = {
+        {"OneMonitorAtOneStaysOne", 1, {Hd}, None, 1},
+        {"UhdHoldsTwo", 2, {Uhd}, Xfwm2x, 2},
+        {"HdBelowTheFrameAtTwo", 2, {Hd}, None, 1},          // its bottom at 1236
+        {"WuxgaBelowTheFrameAtTwo", 2, {Wuxga}, None, 1},    // 36 rows short
+        {"TallEnoughExactly", 2, {{{0, 0, 1800, 1236}, true}}, None, 2},
+        {"OneRowShort", 2, {{{0, 0, 1800, 1235}, true}}, None, 1},
+        {"OneColumnShort", 2, {{{0, 0, 1799, 1236}, true}}, None, 1},
+        // A frame taller than 38 rows at scale 2 makes the outer frame taller.
+        {"AThickFrameTakesItsRows", 2, {{{0, 0, 1800, 1236}, true}}, Thick, 1},
+        {"AThickFrameThatFits", 2, {{{0, 0, 1800, 1240}, true}}, Thick, 2},
+        // The frame at its scaled position is on the left monitor, which decides.
+        {"HdLeftOfUhd", 2, {Hd, UhdRightOfHd}, None, 1},
+        {"WxgaLeftOfUhd", 2, {Wxga, UhdRightOfWxga}, None, 1},
+        {"UhdLeftOfHd", 2, {Uhd, {{3840, 0, 5760, 1080}, false}}, None, 2},
+        {"QhdAtThreeGetsTwo", 3, {Qhd}, None, 2},
+        {"UhdAtThreeStaysThree", 3, {Uhd}, None, 3},  // its frame at (300, 300) to (2700, 1854)
+        {"NothingFitsIsOne", 2, {{{0, 0, 640, 480}, true}}, None, 1},
+        {"NoMonitorKnownKeepsTheWanted", 2, {}, None, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowedScale(c.wanted, Layout, Playfield, c.frame, c.monitors), c.scale) << c.name;
+    EXPECT_EQ(ScaledOuterFrame(Layout, 2, Playfield, None), (TRect{200, 200, 1800, 1236}));
+    EXPECT_EQ(ScaledOuterFrame(Layout, 2, Playfield, Thick), (TRect{200, 200, 1800, 1240}));
+}
+
+// Full screen at the largest scale up to the desktop's at which the monitor
+// still holds the design's 800 × 480.
+TEST(FullScreenScale, TheMonitorHoldsTheDesign) {
+    struct Case {
+        const char* name;
+        int wanted;
+        TSize monitor;
+        int scale;
+    };
+    const TSize Design{800, 480};
+    const Case cases[] = {
+        {"AtOne", 1, {1920, 1080}, 1},          {"UhdAtTwo", 2, {3840, 2160}, 2},
+        {"HdAtTwo", 2, {1920, 1080}, 2},        {"WxgaAtTwoIsOne", 2, {1280, 800}, 1},
+        {"ExactlyTheDesignAtTwo", 2, {1600, 960}, 2}, {"ARowShortAtTwo", 2, {1600, 959}, 1},
+        {"AColumnShortAtTwo", 2, {1599, 960}, 1},     {"UhdAtFourIsFour", 4, {3840, 2160}, 4},
+        {"UhdAtFiveIsFour", 5, {3840, 2160}, 4},      {"SmallerThanTheDesignIsOne", 2, {640, 480}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FullScreenScale(c.wanted, c.monitor, Design), c.scale) << c.name;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # weston, mutter_wayland, kwin_wayland or sway, whose output shows on the X
 # display the screenshots are taken of): natively on SDL's Wayland driver,
 # and under sway through Xwayland too. Each time the first screen in a window
-# of 800 × 518 that the desktop cannot make larger, full screen over the whole
+# of 800 × 518 that the desktop cannot make larger (800 × 480 inside the
+# frame where SDL draws one itself), full screen over the whole
 # output and back with a clean panel, a message box over the game and
 # centred on it that Enter closes, and a clean end on SIGTERM, without a word
 # on stderr. A Wayland client cannot place its windows, so the game is
@@ -74,9 +75,22 @@ sway_windows() {
   swaymsg -t get_tree | jq -r '[recurse(.nodes[]?, .floating_nodes[]?) | select(.name? == "Pomuru")] | .[] | .type'
 }
 
+# The client's height: 518 rows, the 38 under the playfield standing for a
+# window manager's frame; 480 where SDL draws the frame itself (libdecor,
+# natively on a compositor that draws none: weston, mutter).
+client_height() {
+  if [ "$1" = native ] && { [ "$wm" = weston ] || [ "$wm" = mutter_wayland ]; } &&
+     ldconfig -p | grep 'libdecor-0\.so\.0 ' >/dev/null; then
+    echo 480
+  else
+    echo 518
+  fi
+}
+
 run() {  # run PATH: native or xwayland
-  local path=$1 name=$wm x y cx cy
+  local path=$1 name=$wm x y cx cy ch
   [ "$path" = xwayland ] && name=$wm-xwayland
+  ch=$(client_height "$path")
   away
   if [ "$path" = native ]; then
     (unset DISPLAY; SDL_VIDEODRIVER=wayland exec "$POMURU") 2>"$tmp/stderr" &
@@ -130,11 +144,17 @@ run() {  # run PATH: native or xwayland
   read -r x y < <(game_at)
   keep "$name-back"
   local coloured
-  coloured=$(convert "$tmp/now.ppm" -crop "160x518+$((x + 640))+$y" +repage -colorspace HSL \
+  coloured=$(convert "$tmp/now.ppm" -crop "160x$ch+$((x + 640))+$y" +repage -colorspace HSL \
     -channel G -separate +channel -threshold 2% -format '%[fx:int(mean*w*h+0.5)]' info:)
   [ "$coloured" = 0 ] || fail "$name: back in the window: $coloured coloured pixels in the panel"
-  [ "$(count_colour "$tmp/now.ppm" "$x" $((y + 480)) 640 38 black)" = $((640 * 38)) ] ||
-    fail "$name: back in the window: something left under the playfield"
+  if [ "$ch" = 518 ]; then
+    [ "$(count_colour "$tmp/now.ppm" "$x" $((y + 480)) 640 38 black)" = $((640 * 38)) ] ||
+      fail "$name: back in the window: something left under the playfield"
+  else
+    # The frame's own edge or the desktop under the playfield, no black band of the game's.
+    [ "$(count_colour "$tmp/now.ppm" "$x" $((y + 480)) 640 38 black)" -lt $((640 * 19)) ] ||
+      fail "$name: back in the window: a black band under the playfield, as if the client were 518 rows"
+  fi
   if [ "$wm" = sway ]; then
     seen=$(sway_window "${want%% *}")
     [ "$seen" = "$want" ] || fail "$name: back: sway holds the window as '$seen', not '$want'"
@@ -146,7 +166,7 @@ run() {  # run PATH: native or xwayland
   read -r bx by bw bh < <(box_at)
   read -r x y < <(game_at) || fail "$name: the game went behind the box"
   keep "$name-box"
-  dx=$(( bx + bw / 2 - (x + 400) )) dy=$(( by + bh / 2 - (y + 259) ))
+  dx=$(( bx + bw / 2 - (x + 400) )) dy=$(( by + bh / 2 - (y + ch / 2) ))
   if [ "$wm" = weston ]; then
     # weston 10 places a dialog as any new window: it shows whole, above the
     # game where they overlap.
@@ -154,7 +174,7 @@ run() {  # run PATH: native or xwayland
   elif [ "$wm" = mutter_wayland ]; then
     # mutter centres a modal dialog across its parent with twice as much
     # room below it as above.
-    dy=$(( by - (y + (518 - bh) / 3) ))
+    dy=$(( by - (y + (ch - bh) / 3) ))
     [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
       fail "$name: the box ($bw × $bh at $bx, $by) is $dx, $dy off its place over the game ($x, $y)"
   elif [ "$wm" = sway ]; then

@@ -1,7 +1,8 @@
 # The game on SDL's Wayland driver with the output at scale 2 (under
 # tests/with-display --screen 3840x2160 --scale 2 --wm weston): the window's
 # client 1600 × 1036 screen pixels (800 × 518 of the game's: Wayland shows
-# no outer frame to place), every pixel of the game's an exact 2 × 2 block
+# no outer frame to place; 1600 × 960 inside the frame where SDL draws one
+# itself with libdecor, as on weston), every pixel of the game's an exact 2 × 2 block
 # although the environment asks SDL for smoothing, in the window, full
 # screen and in a box; without a word on stderr.
 set -euo pipefail
@@ -12,6 +13,11 @@ trap 'kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 shots=${SHOTS:-$tmp}
 [ -n "${WAYLAND_DISPLAY:-}" ] || fail "run under tests/with-display --wm weston"
 read -r W H < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+
+# The client's height in screen pixels: the game's 518 rows, or its 480
+# under libdecor's frame.
+ch=1036
+ldconfig -p | grep 'libdecor-0\.so\.0 ' >/dev/null && ch=960  # all of it read: no SIGPIPE under pipefail
 
 GAME_WID=  # no X window: the screen is read instead
 xdotool mousemove $((W - 1)) $((H - 1))  # weston's pointer, off the screen's picture
@@ -30,17 +36,17 @@ cp "$tmp/now.png" "$shots/weston-2x-first.png"
 convert "$tmp/now.png" -crop "1280x960+$wx+$wy" +repage ppm:- | "$READSCREEN" --scale 2 > "$tmp/field"
 grep -q '^creature ' "$tmp/field" && grep -q '^mantis ' "$tmp/field" && ! grep -q '?' <(head -n 15 "$tmp/field") ||
   { cat "$tmp/field"; fail "first screen: not every cell a picture of the game's at 2 × 2"; }
-expect_blocks "$tmp/now.png" "$wx" "$wy" 1600 1036 "first screen"
-# The client ends where the game's 800 × 518 pixels end: its last column and
-# row are the panel's black, the next ones are not.
-column() { count_colour "$tmp/now.png" "$1" "$wy" 1 1036 black; }
+expect_blocks "$tmp/now.png" "$wx" "$wy" 1600 "$ch" "first screen"
+# The client ends where the game's pixels end: its last column and row are
+# the panel's black, the next ones are not.
+column() { count_colour "$tmp/now.png" "$1" "$wy" 1 "$ch" black; }
 row() { count_colour "$tmp/now.png" $((wx + 1300)) "$1" 300 1 black; }
-[ "$(column $((wx + 1599)))" = 1036 ] && [ "$(column $((wx + 1600)))" -lt 1036 ] &&
-  [ "$(row $((wy + 1035)))" = 300 ] && [ "$(row $((wy + 1036)))" -lt 300 ] ||
-  fail "the window is not 1600 × 1036: columns $(column $((wx + 1599))), $(column $((wx + 1600)));" \
-    "rows $(row $((wy + 1035))), $(row $((wy + 1036)))"
+[ "$(column $((wx + 1599)))" = "$ch" ] && [ "$(column $((wx + 1600)))" -lt "$ch" ] &&
+  [ "$(row $((wy + ch - 1)))" = 300 ] && [ "$(row $((wy + ch)))" -lt 300 ] ||
+  fail "the window is not 1600 × $ch: columns $(column $((wx + 1599))), $(column $((wx + 1600)));" \
+    "rows $(row $((wy + ch - 1))), $(row $((wy + ch)))"
 colours=$(convert "$tmp/now.png" -crop "64x64+$wx+$wy" +repage -format %k info:)
-echo "[${SECONDS}s] weston at 2: a window of 1600 × 1036 at $wx, $wy in 2 × 2 blocks, a brick of $colours colours"
+echo "[${SECONDS}s] weston at 2: a window of 1600 × $ch at $wx, $wy in 2 × 2 blocks, a brick of $colours colours"
 
 xdotool key alt+Return
 wait_for 'shoot "$tmp/now.png"; [ "$(playfield_box "$tmp/now.png")" = "$(( (W / 2 * 4 + 2) / 5 * 2 )) $H 0 0" ]' 10 ||

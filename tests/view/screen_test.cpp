@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -61,7 +62,12 @@ public:
         }
     }
     void SetBorderStyle(TBorderStyle style) override { Borders.push_back(style); }
-    platform::TSize MonitorSize() const override { return monitor_; }
+    // The monitor in the game's pixels, which full screen's own scale may
+    // make smaller than the window's layout sees it.
+    platform::TSize MonitorSize() const override {
+        const bool full = !Borders.empty() && Borders.back() == TBorderStyle::bsNone;
+        return full && FullScreenMonitor ? *FullScreenMonitor : monitor_;
+    }
     void Invalidate(const TRect& rect) override { invalid_.push_back(rect); }
 
     // Returns how many pixels went to the window.
@@ -85,6 +91,7 @@ public:
     TBitmap Surface, Shown;
     std::vector<TRect> Bounds;
     std::vector<TBorderStyle> Borders;
+    std::optional<platform::TSize> FullScreenMonitor;
 
 private:
     static std::uint32_t* Row(const TBitmap& b, int y) { return b.Pixels().Row(y); }
@@ -218,6 +225,19 @@ TEST_P(FullScreen, StretchesTheFieldOverFourFifthsAndPutsThePanelBeside) {
     EXPECT_EQ(CountWhite(screen.Surface, {m.split, 0, m.W, 150}), 0);
     for (int top : {150, 250, 300}) EXPECT_GT(CountWhite(screen.Surface, {m.textLeft, top, m.W, top + 30}), 0) << top;
     EXPECT_GT(CountWhite(screen.Surface, {m.textLeft, 300, m.textLeft + 6, 340}), 0) << "the score starts at its x";
+}
+
+// Full screen has a scale of its own: the monitor is measured once the
+// border says full screen, and the layout is made for that size.
+TEST_F(Screen, FullScreenIsLaidOutForTheMonitorAtItsOwnScale) {
+    FakeScreen screen(800, 518, {1920, 1080});
+    screen.FullScreenMonitor = platform::TSize{960, 540};  // 1920 × 1080 at scale 2
+    view::DrawScreen(state, images, screen);
+    state.FullScreen = true;
+    view::DrawScreen(state, images, screen);
+    EXPECT_EQ(screen.Bounds.back(), (TRect{0, 0, 960, 540}));
+    EXPECT_GT(CountWhite(screen.Surface, {view::FullScreenSplit(960).TextLeft, 150, 960, 180}), 0)
+        << "the title where a 960-wide layout puts it";
 }
 
 // Play a long seeded game of keys, ticks and layout switches, presenting
