@@ -11,66 +11,14 @@
 #include "Loop.h"
 #include "Window.h"
 #include "X11WindowManager.h"
-#include "core/MessageBoxLayout.h"
+#include "backends/drawn/DrawnMessageBox.h"
 #include "core/Timer.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/Text.h"
 
 namespace platform {
 
 namespace {
-
-// The size of the box TextOut draws a text on.
-TSize MeasureText(std::string_view text) {
-    return RenderedText(text, FontPixelHeight(MessageBoxTextPoints), clBlack, MessageBoxPaper).Size();
-}
-
-TFormDesign Design(const TMessageBoxLayout& layout) {
-    TFormDesign design;
-    design.ClientSize = layout.Client;
-    design.Color = MessageBoxPaper;
-    return design;
-}
-
-class TMessageBox : public TForm {
-public:
-    explicit TMessageBox(std::string_view text)
-        : TMessageBox(text, LayOutMessageBox(MeasureText(text), MeasureText(MessageBoxButtonText))) {}
-
-    bool Closed() const { return closed_; }
-    void Close() { closed_ = true; }
-
-    // Alt+Enter is the game's full-screen switch, not OK: pressed just as the
-    // mantis strikes, it must not dismiss the box before it is read.
-    void FormKeyDown(std::uint16_t& Key, TShiftState Shift) override {
-        if (Shift.Alt) return;
-        if (Key == keys::Return || Key == keys::Escape) closed_ = true;
-    }
-
-    void FormPaint() override { PaintMessageBox(Canvas(), layout_, text_); }
-
-    // A click is a press and a release both on the button (the event's
-    // place in screen pixels, the button's in the box's own).
-    void Mouse(const SDL_MouseButtonEvent& event) {
-        if (event.button != SDL_BUTTON_LEFT) return;
-        const bool onButton = OnButton(layout_, {event.x / Scale(), event.y / Scale()});
-        if (event.type == SDL_MOUSEBUTTONDOWN) pressed_ = onButton;
-        else if (pressed_ && onButton) closed_ = true;
-        else pressed_ = false;
-    }
-
-private:
-    TMessageBox(std::string_view text, const TMessageBoxLayout& layout)
-        : TForm(Design(layout)), text_(text), layout_(layout) {
-        FormPaint();
-    }
-
-    std::string text_;
-    TMessageBoxLayout layout_;
-    bool pressed_ = false;
-    bool closed_ = false;
-};
 
 // The window an input or window event is for, or 0.
 Uint32 EventWindow(const SDL_Event& event) {
@@ -96,7 +44,7 @@ void ShowMessage(std::string_view text) {
     if (!Application || Application->Terminated()) return;
     TForm* mainForm = Application->MainForm();
     if (mainForm) mainForm->Present();  // what stays visible behind the box
-    TMessageBox box(text);
+    TDrawnMessageBox box(text);
     if (mainForm) {
         // Over the window it belongs to, so that it is centred on that
         // window's monitor, not on one SDL's display spans as well.
@@ -141,7 +89,8 @@ void ShowMessage(std::string_view text) {
             continue;
         }
         if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-            box.Mouse(event.button);
+            if (event.button.button == SDL_BUTTON_LEFT)
+                box.Mouse(event.type == SDL_MOUSEBUTTONDOWN, {event.button.x, event.button.y});
             continue;
         }
         if (event.type == SDL_WINDOWEVENT) {

@@ -4,6 +4,7 @@
 
 #include "Page.h"
 #include "Window.h"
+#include "core/DesktopScale.h"
 #include "core/Timer.h"
 #include "platform/Application.h"
 #include "platform/Monitors.h"
@@ -76,7 +77,7 @@ void TNativeWindow::Key(std::uint16_t key, keys::TShiftState shift) { Form.FormK
 bool TNativeWindow::FullScreenAsked() const { return Form.borderStyle_ == TBorderStyle::bsNone; }
 
 TForm::TForm(const TFormDesign& design)
-    : scale_(DesktopScale(design.ClientSize)),
+    : scale_(FittingScale(DesktopScale(), design.ClientSize, ScreenDevicePixels())),
       design_(design),
       borderStyle_(design.BorderStyle),
       native_(std::make_unique<TNativeWindow>(*this, design)) {
@@ -120,10 +121,8 @@ void TForm::SetBorderStyle(TBorderStyle style) {
 // The screen's size in the game's pixels: a page's frame in full screen
 // covers the whole screen.
 TSize TForm::MonitorSize() const {
-    int size[2] = {0, 0};
-    pomuru_screen_size(size);
-    const double ratio = pomuru_device_pixel_ratio();
-    return {static_cast<int>(size[0] * ratio) / scale_, static_cast<int>(size[1] * ratio) / scale_};
+    const TSize screen = ScreenDevicePixels();
+    return {screen.Width / scale_, screen.Height / scale_};
 }
 
 }  // namespace platform

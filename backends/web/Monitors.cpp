@@ -4,18 +4,18 @@
 #include <cmath>
 
 #include "Page.h"
+#include "Window.h"
 
 namespace platform {
 
-// The page's device pixels per CSS pixel, floored: whole pixels, crisp. A
-// scale at which the window would not fit the screen is lowered.
-int DesktopScale(TSize window) {
+// The page's device pixels per CSS pixel, floored: whole pixels, crisp.
+int DesktopScale() { return std::max(1, static_cast<int>(std::floor(pomuru_device_pixel_ratio()))); }
+
+TSize ScreenDevicePixels() {
+    int size[2] = {0, 0};
+    pomuru_screen_size(size);
     const double ratio = pomuru_device_pixel_ratio();
-    int screen[2] = {0, 0};
-    pomuru_screen_size(screen);
-    int scale = std::max(1, static_cast<int>(std::floor(ratio)));
-    while (scale > 1 && (window.Width * scale > screen[0] * ratio || window.Height * scale > screen[1] * ratio)) --scale;
-    return scale;
+    return {static_cast<int>(size[0] * ratio), static_cast<int>(size[1] * ratio)};
 }
 
 }  // namespace platform

@@ -43,4 +43,7 @@ struct TNativeWindow {
     std::vector<std::uint32_t> Rgba;    // an area enlarged, as the page takes it
 };
 
+// The screen's size in device pixels.
+TSize ScreenDevicePixels();
+
 }  // namespace platform

@@ -223,7 +223,7 @@ LRESULT TNativeWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 HWND WindowHandle(const TForm& form) { return form.Native().Window; }
 
 TForm::TForm(const TFormDesign& design)
-    : scale_(DesktopScale(design.ClientSize)),
+    : scale_(FittingScale(DesktopScale(), design.ClientSize, PrimaryMonitorSize())),
       design_(Enlarged(design, scale_)),
       borderStyle_(design.BorderStyle),
       native_(std::make_unique<TNativeWindow>(*this, design)) {

@@ -29,4 +29,7 @@ inline TRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; 
 // The monitor that holds a window, in screen pixels.
 TRect MonitorRect(HWND window);
 
+// The primary monitor's size, where a window first opens.
+TSize PrimaryMonitorSize();
+
 }  // namespace platform
