@@ -8,6 +8,7 @@ on_display --wm "$0"
 tmp=$(mktemp -d)
 trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
 start_wine
+known_stage
 GAME_STDERR=$tmp/stderr start_game_slowly
 focus_game
 wait_for '[ "$(client_geometry)" = "103 122 794 493" ]' 10 || fail "the window never came to its place"

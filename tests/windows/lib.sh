@@ -10,14 +10,15 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 # The program replaces Wine's launcher in the process it starts, so the
 # launcher's pid is the game's: stopping and killing it stops the game.
-POMURU=$(mktemp)
+POMURU=$(mktemp) POMURU_KNOWN_STAGE=$(mktemp)
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$POMURU_EXE" >"$POMURU"
-chmod +x "$POMURU"
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$POMURU_KNOWN_STAGE_EXE" >"$POMURU_KNOWN_STAGE"
+chmod +x "$POMURU" "$POMURU_KNOWN_STAGE"
 
 # Wine's services for this display, started before the clock of a test runs
 # and ended with it (its desktop process belongs to the display).
 start_wine() { "$WINESERVER" -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1 || true; }
-stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU"; }
+stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU" "$POMURU_KNOWN_STAGE"; }
 
 # Wine starts slowly: the window may take a good many seconds to show. On a
 # machine loaded enough, Wine's desktop process can miss its own start-up

@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"; rm -f "$POMURU"' EXIT
+trap 'rm -rf "$tmp"; rm -f "$POMURU" "$POMURU_KNOWN_STAGE"' EXIT
 replays=$(dirname "$0")/../proof/replays
 cp "$replays"/*.replay "$tmp/"
 (cd "$tmp" && wine "$REPLAY_TOOL_EXE" redigest *.replay) 2>/dev/null | tr -d '\r'
