@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <locale>
-#include <sstream>
-#include <string>
 
 namespace platform {
 
@@ -62,6 +59,28 @@ private:
     bool msbFirst_ = false;
 };
 
+// Digits with an optional fraction, as X resources write a number; read
+// here, as Emscripten's library has no from_chars for reals and a stream
+// would bring the whole of iostreams into a static program.
+std::optional<double> Decimal(std::string_view text) {
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    double value = 0, place = 1;
+    for (const char c : whole) {
+        if (!digit(c)) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    for (const char c : fraction) {
+        if (!digit(c)) return std::nullopt;
+        place /= 10;
+        value += (c - '0') * place;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<double> XftDpi(std::string_view resources) {
@@ -72,12 +91,8 @@ std::optional<double> XftDpi(std::string_view resources) {
         resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
         if (!line.starts_with(Name)) continue;
         const std::string_view value = Trimmed(line.substr(Name.size()));
-        // A stream in the classic locale, as Emscripten's library has no
-        // from_chars for reals; the whole value must be the number.
-        std::istringstream in{std::string(value)};
-        in.imbue(std::locale::classic());
-        double dpi = 0;
-        if (in >> dpi && in.peek() == std::char_traits<char>::eof() && std::isfinite(dpi) && dpi > 0) return dpi;
+        const std::optional<double> dpi = Decimal(value);
+        if (dpi && *dpi > 0) return dpi;
         return std::nullopt;
     }
     return std::nullopt;

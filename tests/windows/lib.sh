@@ -1,7 +1,8 @@
 # Helpers for the Windows program under Wine on a virtual display: the
 # desktop tests' helpers (tests/e2e/lib.sh) with the program started through
 # Wine. Source it; needs DISPLAY, WINEPREFIX (made by tests/windows/run),
-# POMURU_EXE (the .exe), READSCREEN and WMCLOSE (from a Linux build).
+# POMURU_EXE (the .exe), READSCREEN and WMCLOSE (from a Linux build); for
+# bring_up_box, POMURU_KNOWN_STAGE_EXE (the known stage's .exe).
 . "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -12,7 +13,7 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 # launcher's pid is the game's: stopping and killing it stops the game.
 POMURU=$(mktemp) POMURU_KNOWN_STAGE=$(mktemp)
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$POMURU_EXE" >"$POMURU"
-printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$POMURU_KNOWN_STAGE_EXE" >"$POMURU_KNOWN_STAGE"
+printf '#!/bin/sh\nexec wine "%s" "$@"\n' "${POMURU_KNOWN_STAGE_EXE:-}" >"$POMURU_KNOWN_STAGE"
 chmod +x "$POMURU" "$POMURU_KNOWN_STAGE"
 
 # Wine's services for this display, started before the clock of a test runs
