@@ -227,12 +227,12 @@ struct timeval* pa_timeval_add(struct timeval* tv, pa_usec_t v) {
 
 pa_usec_t pa_rtclock_now(void) { return Clock; }
 
-size_t pa_usec_to_bytes(pa_usec_t t, const pa_sample_spec* spec) {
-    return size_t(t * spec->rate / 1'000'000) * spec->channels * 2;
+size_t pa_usec_to_bytes(pa_usec_t t, const pa_sample_spec* sample) {
+    return size_t(t * sample->rate / 1'000'000) * sample->channels * 2;
 }
 
-pa_usec_t pa_bytes_to_usec(uint64_t length, const pa_sample_spec* spec) {
-    return length / (spec->channels * 2u) * 1'000'000 / spec->rate;
+pa_usec_t pa_bytes_to_usec(uint64_t length, const pa_sample_spec* sample) {
+    return length / (sample->channels * 2u) * 1'000'000 / sample->rate;
 }
 
 pa_proplist* pa_proplist_new(void) { return new pa_proplist; }
