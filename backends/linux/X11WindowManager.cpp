@@ -173,8 +173,10 @@ void LimitFrameToClose(SDL_Window* window) {
     if (!x) return;
     const Atom motifHints = AtomNamed(x->Display, "_MOTIF_WM_HINTS");
     enum : long { Functions = 1, Decorations = 2, FuncMove = 4, FuncClose = 32 };
-    enum : long { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16 };
-    long hints[5] = {Functions | Decorations, FuncMove | FuncClose, DecorBorder | DecorTitle | DecorMenu, 0, 0};
+    // No window menu either: where it is a button, it is the title bar's
+    // icon, and its menu offers what the frame leaves out.
+    enum : long { DecorBorder = 2, DecorTitle = 8 };
+    long hints[5] = {Functions | Decorations, FuncMove | FuncClose, DecorBorder | DecorTitle, 0, 0};
     XChangeProperty(x->Display, x->Window, motifHints, motifHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
     XFlush(x->Display);

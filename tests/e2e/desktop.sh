@@ -36,6 +36,22 @@ class=$(xprop -id "$GAME_WID" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "io.github.pomuru_game.Pomuru", "io.github.pomuru_game.Pomuru"' ] || fail "$class"
 echo "[${SECONDS}s] $wm: first screen in the frame $windowed (frame extents $l $r $t $b)"
 
+# The dialog frame offers moving and closing only, as the window manager
+# publishes it: no minimising, maximising or resizing. openbox and KWin keep
+# minimising for every ordinary window whatever it asks (openbox draws a
+# maximise button too, which does nothing).
+offers_close_only() {
+  local actions refused=(MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE) action
+  case $wm in openbox | kwin_x11) refused=("${refused[@]:1}") ;; esac
+  actions=$(xprop -id "$GAME_WID" _NET_WM_ALLOWED_ACTIONS)
+  [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "$1: the frame cannot be closed ($actions)"
+  for action in "${refused[@]}"; do
+    [[ $actions == *_NET_WM_ACTION_$action* ]] && fail "$1: the frame offers $action ($actions)"
+  done
+  return 0
+}
+offers_close_only "first screen"
+
 focus_game
 switch_to "0 0 1920 1080" 10
 [[ $(xprop -id "$GAME_WID" _NET_WM_STATE) == *_NET_WM_STATE_FULLSCREEN* ]] || fail "full screen without the full-screen state"
@@ -70,6 +86,7 @@ if [ "$ch" -gt 480 ]; then
   [ "$(count_colour "$shots/$wm-back.png" "$cx" $((cy + 480)) 640 $((ch - 480)) black)" = $below ] ||
     fail "back in the window: something left under the playfield"
 fi
+offers_close_only "back in the window"
 echo "[${SECONDS}s] $wm: back in the frame $windowed, panel clean"
 
 focus_game  # a window manager may keep the focus elsewhere after the way back
