@@ -50,6 +50,10 @@ public:
     void ProcessOneEvent();
 
 private:
+    // What the backend starts once the main form is on the screen, so that
+    // it never delays the first frame (the game controllers).
+    void FirstFrameShown();
+
     std::string title_;
     std::string desktopId_;
     std::unique_ptr<TForm> mainForm_;

@@ -156,19 +156,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     textStarted_ = true;
 }
 
-void TApplication::CreateForm(std::unique_ptr<TForm> form) {
-    mainForm_ = std::move(form);
-    mainForm_->FormCreate();
-}
-
-void TApplication::Run() {
-    if (!mainForm_) throw EPlatformError("no main form to run");
-    mainForm_->Show();
-    // After the first frame, so that looking for controllers never delays it.
-    StartGameControllers(SdlWindow(*mainForm_));
-    while (!terminated_) ProcessOneEvent();
-    mainForm_->FormDestroy();
-}
+void TApplication::FirstFrameShown() { StartGameControllers(SdlWindow(*mainForm_)); }
 
 void TApplication::ProcessOneEvent() {
     // About to sleep: let the audio device go until the next tone needs it.

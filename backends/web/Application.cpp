@@ -44,17 +44,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     StartTones();
 }
 
-void TApplication::CreateForm(std::unique_ptr<TForm> form) {
-    mainForm_ = std::move(form);
-    mainForm_->FormCreate();
-}
-
-void TApplication::Run() {
-    if (!mainForm_) throw EPlatformError("no main form to run");
-    mainForm_->Show();
-    while (!terminated_) ProcessOneEvent();
-    mainForm_->FormDestroy();
-}
+void TApplication::FirstFrameShown() {}  // the page reads no game controllers
 
 void TApplication::ProcessOneEvent() {
     WaitForEvent(NextTimerDue());

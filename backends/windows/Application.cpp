@@ -43,18 +43,7 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     StartTones();
 }
 
-void TApplication::CreateForm(std::unique_ptr<TForm> form) {
-    mainForm_ = std::move(form);
-    mainForm_->FormCreate();
-}
-
-void TApplication::Run() {
-    if (!mainForm_) throw EPlatformError("no main form to run");
-    mainForm_->Show();
-    StartGameControllers(WindowHandle(*mainForm_));
-    while (!terminated_) ProcessOneEvent();
-    mainForm_->FormDestroy();
-}
+void TApplication::FirstFrameShown() { StartGameControllers(WindowHandle(*mainForm_)); }
 
 // One message, or none once a timer, a controller's reading or a present's
 // repeat falls due: the wait ends at the first of them.
