@@ -1,7 +1,7 @@
 // Alt+Enter to the first full-screen frame in the running game: presses
 // Alt+Enter through XTest and times from just before the press goes to the
 // X server to the return of the first present onto a window of the
-// screen's size that the preloaded switch_probe records in FILE; then
+// screen's size that the preloaded present_probe records in FILE; then
 // Alt+Enter again, back to the window, and a pause. Each switch is timed.
 //   fullscreen_switch FILE [SWITCHES]
 // prints the time of each switch to full screen in ms, one a line (the

@@ -1,7 +1,8 @@
 // Preloaded into the unchanged game (LD_PRELOAD): appends, for every
 // SDL_UpdateWindowSurface or SDL_UpdateWindowSurfaceRects onto a shown window, the CLOCK_MONOTONIC time of
 // its return and how long it took, in nanoseconds (two 8-byte integers), to
-// PRESENTS_OUT. SDL's X11
+// PRESENTS_OUT, and its time with the window's width and height then (three
+// 8-byte integers) to SWITCH_OUT. SDL's X11
 // path syncs with the server after the put, so the frame has reached it.
 // With KEYS_OUT set, also the time (8 bytes) at which the game's loop took
 // each key press from SDL_WaitEventTimeout, SDL_WaitEvent or SDL_PollEvent:
@@ -19,7 +20,13 @@
 
 namespace {
 
-// Runs one present and records its return.
+// The file named by the environment variable, opened to append, or -1.
+int Output(const char* variable) {
+    const char* path = std::getenv(variable);
+    return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
+}
+
+// The monotonic clock in nanoseconds.
 std::int64_t Now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -28,10 +35,7 @@ std::int64_t Now() {
 
 // Records the time if the loop has just taken a key press.
 int KeyTaken(int got, const SDL_Event* event) {
-    static const int out = [] {
-        const char* path = std::getenv("KEYS_OUT");
-        return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
-    }();
+    static const int out = Output("KEYS_OUT");
     if (got && event && event->type == SDL_KEYDOWN && out >= 0) {
         const std::int64_t now = Now();
         (void)!write(out, &now, sizeof now);
@@ -42,10 +46,7 @@ int KeyTaken(int got, const SDL_Event* event) {
 // Runs one wait for events, recording when it began and returned.
 template <typename Wait>
 int Waited(Wait wait) {
-    static const int out = [] {
-        const char* path = std::getenv("WAITS_OUT");
-        return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
-    }();
+    static const int out = Output("WAITS_OUT");
     const std::int64_t start = Now();
     const int got = wait();
     if (out >= 0) {
@@ -55,18 +56,24 @@ int Waited(Wait wait) {
     return got;
 }
 
+// Runs one present and records its return.
 template <typename Present>
 int Recorded(SDL_Window* window, Present present) {
-    static const int out = [] {
-        const char* path = std::getenv("PRESENTS_OUT");
-        return path ? open(path, O_WRONLY | O_APPEND | O_CREAT, 0644) : -1;
-    }();
+    static const int presents = Output("PRESENTS_OUT");
+    static const int switches = Output("SWITCH_OUT");
     const std::int64_t start = Now();
     const int result = present();
-    if (out >= 0 && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
-        const std::int64_t end = Now();
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) return result;
+    const std::int64_t end = Now();
+    if (presents >= 0) {
         const std::int64_t record[2] = {end, end - start};
-        (void)!write(out, record, sizeof record);
+        (void)!write(presents, record, sizeof record);
+    }
+    if (switches >= 0) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        const std::int64_t record[3] = {end, width, height};
+        (void)!write(switches, record, sizeof record);
     }
     return result;
 }
