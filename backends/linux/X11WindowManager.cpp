@@ -6,6 +6,7 @@
 #include <X11/Xproto.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,18 +65,29 @@ std::optional<TFrameExtents> ReadFrameExtents(const TX11Handle& x) {
                          static_cast<int>(e[3])};
 }
 
-// A message to the window manager about one of our windows (EWMH).
-void SendToWindowManager(const TX11Handle& x, const char* message, long a = 0, long b = 0) {
+// A message to the window manager about one of our windows (EWMH), with
+// the message's own data.
+void SendToWindowManager(const TX11Handle& x, const char* message, const std::array<long, 5>& data = {}) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = x.Window;
     event.xclient.message_type = AtomNamed(x.Display, message);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = a;
-    event.xclient.data.l[1] = b;
-    event.xclient.data.l[3] = 1;  // from an ordinary application
+    std::copy(data.begin(), data.end(), event.xclient.data.l);
     XSendEvent(x.Display, x.Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(x.Display);
+}
+
+// The source indication of a request that asks for one: an ordinary
+// application's.
+constexpr long FromApplication = 1;
+
+// What SDL has on record of a window, corrected by `ask` from what the X
+// server says where the window is an X11 one.
+template <class T, class Ask>
+T AskedOfServer(SDL_Window* window, T recorded, Ask ask) {
+    if (const auto x = X11Handle(window)) ask(*x, recorded);
+    return recorded;
 }
 
 // Polls `done` every 2 ms until it holds or `milliseconds` have passed.
@@ -145,27 +157,25 @@ void AwaitFrame(SDL_Window* window) {
 }
 
 TPoint ClientPosition(SDL_Window* window) {
-    TPoint position;
-    SDL_GetWindowPosition(window, &position.X, &position.Y);
-    const auto x = X11Handle(window);
-    if (!x) return position;
-    ::Window child;
-    int left = 0, top = 0;
-    if (XTranslateCoordinates(x->Display, x->Window, x->Root, 0, 0, &left, &top, &child)) position = {left, top};
-    return position;
+    TPoint recorded;
+    SDL_GetWindowPosition(window, &recorded.X, &recorded.Y);
+    return AskedOfServer(window, recorded, [](const TX11Handle& x, TPoint& position) {
+        ::Window child;
+        int left = 0, top = 0;
+        if (XTranslateCoordinates(x.Display, x.Window, x.Root, 0, 0, &left, &top, &child)) position = {left, top};
+    });
 }
 
 TSize ClientSize(SDL_Window* window) {
-    TSize size;
-    SDL_GetWindowSize(window, &size.Width, &size.Height);
-    const auto x = X11Handle(window);
-    if (!x) return size;
-    ::Window root;
-    int left = 0, top = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(x->Display, x->Window, &root, &left, &top, &width, &height, &border, &depth))
-        size = {static_cast<int>(width), static_cast<int>(height)};
-    return size;
+    TSize recorded;
+    SDL_GetWindowSize(window, &recorded.Width, &recorded.Height);
+    return AskedOfServer(window, recorded, [](const TX11Handle& x, TSize& size) {
+        ::Window root;
+        int left = 0, top = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (XGetGeometry(x.Display, x.Window, &root, &left, &top, &width, &height, &border, &depth))
+            size = {static_cast<int>(width), static_cast<int>(height)};
+    });
 }
 
 void LimitFrameToClose(SDL_Window* window) {
@@ -188,21 +198,14 @@ void LeaveFullScreenState(SDL_Window* window) {
     const Atom fullScreen = AtomNamed(x->Display, "_NET_WM_STATE_FULLSCREEN");
     if (!Contains(WindowProperty(x->Display, x->Window, "_NET_WM_STATE", 64), fullScreen)) return;
     enum : long { Remove = 0 };
-    SendToWindowManager(*x, "_NET_WM_STATE", Remove, static_cast<long>(fullScreen));
+    SendToWindowManager(*x, "_NET_WM_STATE", {Remove, static_cast<long>(fullScreen), 0, FromApplication});
 }
 
 void SetFullScreenMonitor(SDL_Window* window, int monitor) {
     const auto x = X11Handle(window);
     if (!x || !WindowManagerRunning(*x)) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x->Window;
-    event.xclient.message_type = AtomNamed(x->Display, "_NET_WM_FULLSCREEN_MONITORS");
-    event.xclient.format = 32;
-    for (int edge = 0; edge < 4; ++edge) event.xclient.data.l[edge] = monitor;  // top, bottom, left, right
-    event.xclient.data.l[4] = 1;  // from an ordinary application
-    XSendEvent(x->Display, x->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(x->Display);
+    // The monitor at the top, bottom, left and right edges.
+    SendToWindowManager(*x, "_NET_WM_FULLSCREEN_MONITORS", {monitor, monitor, monitor, monitor, FromApplication});
 }
 
 void MarkAsDialogOf(SDL_Window* dialog, SDL_Window* owner) {
