@@ -68,19 +68,10 @@ bool IsXwayland(Display* display) {
 std::optional<int> WindowScalingFactor(Display* display) {
     const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
     const ::Window owner = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
-    const Atom property = XInternAtom(display, "_XSETTINGS_SETTINGS", True);
-    if (owner == None || property == None) return std::nullopt;
-    Atom type;
-    int format;
-    unsigned long items, remaining;
-    unsigned char* data = nullptr;
-    std::optional<int> factor;
-    if (XGetWindowProperty(display, owner, property, 0, 1 << 16, False, property, &type, &format, &items, &remaining,
-                           &data) == Success &&
-        data && format == 8)
-        factor = XSettingsInteger({data, items}, "Gdk/WindowScalingFactor");
-    if (data) XFree(data);
-    return factor;
+    if (owner == None) return std::nullopt;
+    const std::vector<std::uint8_t> settings = WindowPropertyBytes(display, owner, "_XSETTINGS_SETTINGS", 1 << 16);
+    if (settings.empty()) return std::nullopt;
+    return XSettingsInteger(settings, "Gdk/WindowScalingFactor");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,35 @@
 #include "core/Timer.h"
 
 namespace platform {
+
+namespace {
+
+// A property of `format` bits an item, `count` 32-bit units of it at most,
+// as Xlib hands it (32-bit items as longs); nothing where it is unset or of
+// another format.
+template <class Item>
+std::vector<Item> ReadWindowProperty(Display* display, ::Window window, const char* name, long count, int format) {
+    std::vector<Item> values;
+    const Atom atom = XInternAtom(display, name, True);
+    if (atom == None) return values;
+    Atom type;
+    int got;
+    unsigned long items, remaining;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, atom, 0, count, False, AnyPropertyType, &type, &got, &items, &remaining,
+                           &data) == Success &&
+        data && got == format)
+        values.assign(reinterpret_cast<Item*>(data), reinterpret_cast<Item*>(data) + items);
+    if (data) XFree(data);
+    return values;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WindowPropertyBytes(_XDisplay* display, unsigned long window, const char* name,
+                                              long count) {
+    return ReadWindowProperty<std::uint8_t>(display, window, name, count, 8);
+}
 
 namespace {
 
@@ -33,21 +63,10 @@ int IgnoreHarmlessErrors(Display* display, XErrorEvent* error) {
 
 Atom AtomNamed(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-// A 32-bit property of an X window as longs, or nothing where it is unset.
+// A 32-bit property of an X window as longs (as Xlib hands them), or nothing
+// where it is unset.
 std::vector<long> WindowProperty(Display* display, ::Window window, const char* name, long count) {
-    std::vector<long> values;
-    const Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return values;
-    Atom type;
-    int format;
-    unsigned long items, remaining;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, atom, 0, count, False, AnyPropertyType, &type, &format, &items,
-                           &remaining, &data) == Success &&
-        format == 32)
-        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
-    if (data) XFree(data);
-    return values;
+    return ReadWindowProperty<long>(display, window, name, count, 32);
 }
 
 bool Contains(const std::vector<long>& atoms, Atom atom) {

@@ -5,14 +5,22 @@
 // nothing, and a window reads as unframed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/Placement.h"
 #include "core/Types.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace platform {
+
+// A property of an X window of 8-bit items (`count` 32-bit units of it at
+// most), or nothing where it is unset or of another format.
+std::vector<std::uint8_t> WindowPropertyBytes(_XDisplay* display, unsigned long window, const char* name,
+                                              long count);
 
 // Installs, before SDL's video starts, an X error handler that lets the
 // harmless errors of a window coming or going pass; every other X error
