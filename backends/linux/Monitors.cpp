@@ -141,16 +141,15 @@ int chosenScale = 0;  // 0 until chosen
 void ForgetDesktopScale() { chosenScale = 0; }
 
 int DesktopScale() {
-    int& scale = chosenScale;
-    if (scale > 0) return scale;
+    if (chosenScale > 0) return chosenScale;
     const bool video = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     TDesktop desktop;
     desktop.X11 = video && std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
     if (desktop.X11) ReadXDesktop(desktop);
     const char* gdk = std::getenv("GDK_SCALE");
     desktop.GdkScale = gdk ? gdk : "";
-    scale = WantedDesktopScale(desktop);
-    return scale;
+    chosenScale = WantedDesktopScale(desktop);
+    return chosenScale;
 }
 
 }  // namespace platform
