@@ -31,8 +31,10 @@ monitor_holding() {
 }
 # The share, in per cent to a tenth, of the region's pixels that lie in an
 # exact S × S block of one colour: exact_share FILE X Y W H S. (MIFF, not
-# PNG: a 4K screen's PNG takes seconds to write.)
+# PNG: a 4K screen's PNG takes seconds to write.) At S = 1 every pixel is
+# a block of its own: there is nothing to measure, and it says "-".
 exact_share() {
+  [ "$6" -gt 1 ] || { echo -; return; }
   convert "$1" -crop "$4x$5+$2+$3" +repage "$tmp/region.miff"
   convert "$tmp/region.miff" -sample "$((100 / $6))%" -sample "$((100 * $6))%" "$tmp/blocks.miff"
   local uneven; uneven=$(compare -metric AE "$tmp/region.miff" "$tmp/blocks.miff" null: 2>&1) || true
@@ -70,7 +72,7 @@ windowed_shown() {
   local box; box=$(playfield_box "$tmp/$tag.miff" "${cw}x$ch+$cx+$cy")
   [ "$box" = "$((640 * s)) $((480 * s)) 0 0" ] || fail "$name, $tag: the playfield is at $box in the client, not $((640 * s)) $((480 * s)) 0 0"
   local share; share=$(exact_share "$tmp/$tag.miff" "$cx" "$cy" $((cw / s * s)) $((ch / s * s)) "$s")
-  [ "$share" = 100.0 ] || fail "$name, $tag: only $share % of the client in exact $s × $s blocks"
+  [ "$share" = 100.0 ] || [ "$s" = 1 ] || fail "$name, $tag: only $share % of the client in exact $s × $s blocks"
   echo "[${SECONDS}s] $name, $tag: frame $windowed, client ${cw}x$ch, s = $s, $share % of it in exact $s × $s blocks"
 }
 windowed_shown windowed
@@ -90,7 +92,7 @@ full_shown() {
 }
 wait_for full_shown 10 || fail "$name, full screen: the playfield is at $box, not $split $((mh / f * f)) 0 0"
 share=$(exact_share "$tmp/monitor.miff" 0 0 $((mw / f * f)) $((mh / f * f)) "$f")
-[ "$share" = 100.0 ] || fail "$name, full screen: only $share % of the monitor in exact $f × $f blocks"
+[ "$share" = 100.0 ] || [ "$f" = 1 ] || fail "$name, full screen: only $share % of the monitor in exact $f × $f blocks"
 [ "$(count_colour "$tmp/monitor.miff" $((split + 10)) $((150 * f)) $((mw - split - 10)) $((40 * f)) white)" -gt 20 ] ||
   fail "$name, full screen: no title in the panel"
 # A window manager that takes a full-screen window's monitors from the
