@@ -40,7 +40,6 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // desktops, instead of the scheduler's default tick.
     timeBeginPeriod(1);
     videoStarted_ = true;
-    StartTones();
 }
 
 void TApplication::CreateForm(std::unique_ptr<TForm> form) {
@@ -51,6 +50,10 @@ void TApplication::CreateForm(std::unique_ptr<TForm> form) {
 void TApplication::Run() {
     if (!mainForm_) throw EPlatformError("no main form to run");
     mainForm_->Show();
+    // After the first frame: opening the sound device and loading XInput
+    // take Wine a good part of its start, and neither is needed before the
+    // game's first tick.
+    StartTones();
     StartGameControllers(WindowHandle(*mainForm_));
     while (!terminated_) ProcessOneEvent();
     mainForm_->FormDestroy();
