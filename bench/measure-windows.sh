@@ -32,13 +32,21 @@ if [ "${1:-}" = _run ]; then
   # The score's white in the panel: the game's first frame; the empty
   # window's client is all white.
   first_frame() { "$watch" 753 322 100 25 ffffff wine "$1" 2>/dev/null && sleep 0.3; }
-  : >"$tmp/wine" ; : >"$tmp/frame"
-  for _ in $(seq "$runs"); do
-    first_frame "$build/bench/windows/empty_window.exe" >>"$tmp/wine" || true
-    first_frame "$POMURU_EXE" >>"$tmp/frame" || true
+  # In pairs, one after the other (which first alternates), so that the
+  # game's share is had from starts under the same load: the median of each
+  # pair's difference.
+  : >"$tmp/pairs"
+  for run in $(seq "$runs"); do
+    if [ $((run % 2)) = 1 ]; then
+      wine=$(first_frame "$build/bench/windows/empty_window.exe") && frame=$(first_frame "$POMURU_EXE") || continue
+    else
+      frame=$(first_frame "$POMURU_EXE") && wine=$(first_frame "$build/bench/windows/empty_window.exe") || continue
+    fi
+    echo "$frame $wine" >>"$tmp/pairs"
   done
-  [ -s "$tmp/frame" ] && [ -s "$tmp/wine" ] || exit 1
-  echo "$(median <"$tmp/frame") $(median <"$tmp/wine") $(wc -l <"$tmp/frame") $(tr '\n' ' ' <"$tmp/frame")"
+  [ -s "$tmp/pairs" ] || exit 1
+  echo "$(cut -d' ' -f1 "$tmp/pairs" | median) $(cut -d' ' -f2 "$tmp/pairs" | median)" \
+    "$(awk '{printf "%.1f\n", $1 - $2}' "$tmp/pairs" | median) $(wc -l <"$tmp/pairs") $(cut -d' ' -f1 "$tmp/pairs" | paste -sd' ')"
   exit 0
 fi
 usage="usage: $0 WINDOWS_BUILD_DIR LINUX_BUILD_DIR [RUNS]"
@@ -50,10 +58,9 @@ echo "   pomuru.exe $size bytes (goal <= 1048576)  $(verdict "$size" 1048576)"
 export WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/prefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 [ -d "$WINEPREFIX" ] || "$root/tests/with-display" bash -c 'wine wineboot -i >/dev/null 2>&1; wineserver -w'
 echo "   $(machine)"
-read -r frame wine n all < <("$root/tests/with-display" --wm "$root/bench/measure-windows.sh" _run "$build" "$watch" "$runs")
+read -r frame wine game n all < <("$root/tests/with-display" --wm "$root/bench/measure-windows.sh" _run "$build" "$watch" "$runs")
 [ -n "${n:-}" ] || { echo "   no start-up figures"; exit 1; }
-game=$(awk -v f="$frame" -v w="$wine" 'BEGIN {printf "%.1f", f - w}')
-echo "   exec to first frame under a warm Wine: median $frame ms over $n starts ($all), of which Wine's own start (a window of the same shape, painted once) $wine ms and the game's $game ms (goal <= 1000 ms)  $(verdict "$frame" 1000)"
+echo "   exec to first frame under a warm Wine: median $frame ms over $n starts ($all); Wine's own start (a window of the same shape, painted once) median $wine ms, the game's share (the median of the pairs' differences) $game ms (goal <= 1000 ms)  $(verdict "$frame" 1000)"
 # A tick's redraw + present on the real window against the client area's
 # row copies (bench/windows/present_bench.cpp), windowed and full screen.
 repetitions=$(( runs > 1 ? 12 : 2 ))
