@@ -86,38 +86,12 @@ benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b) {
 
 void RegisterRows(const std::string& name, const std::vector<Rows>& parts) {
     Configure(benchmark::RegisterBenchmark(name.c_str(), [parts](benchmark::State& state) {
-        // Written once, so that every page is mapped before timing.
-        struct Part {
-            Rows Shape;
-            std::unique_ptr<std::uint8_t[]> Out, In;
-        };
-        std::vector<Part> buffers;
-        std::size_t widest = 0, bytes = 0;
-        for (const Rows& r : parts) {
-            const std::size_t size = static_cast<std::size_t>(r.Width) * r.Height * 4;
-            Part part{r, std::make_unique<std::uint8_t[]>(size), nullptr};
-            std::memset(part.Out.get(), 0x40, size);
-            if (r.From == Source::Own) {
-                part.In = std::make_unique<std::uint8_t[]>(size);
-                std::memset(part.In.get(), 0x41, size);
-            }
-            buffers.push_back(std::move(part));
-            widest = std::max(widest, static_cast<std::size_t>(r.Width) * 4);
-            bytes += size;
-        }
-        std::vector<std::uint8_t> cached(widest, 0x42);
+        TRowCopies copies(parts);
         for (auto _ : state) {
-            for (const Part& part : buffers) {
-                const std::size_t pitch = static_cast<std::size_t>(part.Shape.Width) * 4;
-                for (int y = 0; y < part.Shape.Height; ++y) {
-                    const std::uint8_t* in = part.Shape.From == Source::Own ? part.In.get() + y * pitch : cached.data();
-                    std::memcpy(part.Out.get() + y * pitch, in, pitch);
-                }
-                benchmark::DoNotOptimize(part.Out.get());
-            }
+            copies.Copy([](std::uint8_t* out) { benchmark::DoNotOptimize(out); });
             benchmark::ClobberMemory();
         }
-        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+        state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copies.Bytes()));
     }));
 }
 

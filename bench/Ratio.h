@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RowCopies.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,19 +19,6 @@ namespace bench {
 // counts only the time the drawing itself ran. Wall time where part of the
 // work is done by another process (a present waits for the X server).
 extern bool UseWallTime;
-
-// Where a baseline's rows come from.
-enum class Source {
-    CachedRow,  // one row that stays in the cache, as tiles, fills and texts come from small pictures
-    Own,        // a buffer of its own as large as the part, as the X server copies from shared memory
-};
-
-// Width × Height pixels of 4 bytes, written row by row with memcpy.
-struct Rows {
-    int Width;
-    int Height;
-    Source From;
-};
 
 // Register a baseline that writes each part, in order, into a buffer of its
 // own, a memcpy per row: the bytes a redraw must write, with its access

@@ -1,10 +1,7 @@
-// The main window's whole redraw, present included, on a real display: the
-// calls TForm1::DrawScreen makes (view::DrawScreen, then Present) on a real
-// window, next to a row-by-row memcpy of the client area's bytes, as the X
-// server copies the image. Two cases per layout: a tick's changes (the
-// creature and the mantis each step a cell, so four cells go to the window)
-// and the same screen drawn again (nothing invalidated, so the whole window
-// goes, as after an expose). Run it on a display (tests/with-display).
+// The main window's whole redraw, present included, on a real display
+// (PresentForm.h), next to a row-by-row memcpy of the client area's bytes,
+// as the X server copies the image. Run it on a display
+// (tests/with-display).
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,18 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "FakeHost.h"
+#include "PresentForm.h"
 #include "Ratio.h"
-#include "game/Rules.h"
-#include "app/FormScreen.h"
 #include "backends/linux/Loop.h"
 #include "backends/linux/Window.h"
 #include "platform/Application.h"
-#include "platform/Form.h"
-#include "view/Screen.h"
 
 namespace {
-
 
 void HandlePendingEvents() {
     SDL_PumpEvents();
@@ -31,59 +23,7 @@ void HandlePendingEvents() {
     while (SDL_PollEvent(&event)) platform::DispatchEvent(event, true);
 }
 
-platform::TFormDesign Design() {
-    platform::TFormDesign design;
-    design.ClientSize = {800, 480};
-    return design;
-}
-
-class BenchForm : public platform::TForm {
-public:
-    BenchForm() : TForm(Design()) {}
-    void FormCreate() override {
-        images_.LoadPictures();
-        view::ClearBackBuffer(images_);
-        game::NewStage(state_, host_);
-        // Two cells the movers step between, as on a tick.
-        playerX_ = state_.PlayerX;
-        mantisX_ = state_.MantisX;
-    }
-    void FormPaint() override { Redraw(); }
-
-    void Redraw() {
-        view::DrawScreen(state_, images_, screen_);
-        Present();
-    }
-    // The movers one cell on, or back.
-    void Step() {
-        stepped_ = !stepped_;
-        state_.PlayerX = playerX_ + (stepped_ ? (playerX_ < 18 ? 1 : -1) : 0);
-        state_.MantisX = mantisX_ + (stepped_ ? (mantisX_ < 18 ? 1 : -1) : 0);
-    }
-    bool UseLayout(bool fullScreen, int width) {
-        state_.FullScreen = fullScreen;
-        Redraw();
-        for (int wait = 0; wait < 200 && !HasWidth(width); ++wait) {
-            SDL_Delay(10);
-            HandlePendingEvents();
-            Redraw();
-        }
-        return HasWidth(width);
-    }
-
-private:
-    bool HasWidth(int width) {
-        const SDL_Surface* surface = SDL_GetWindowSurface(platform::SdlWindow(*this));
-        return surface && surface->w == width && TForm::Canvas().Size().Width == width;
-    }
-
-    TFormScreen screen_{*this};
-    game::GameState state_;
-    testing_support::FakeHost host_{state_, 2024};
-    view::TImages images_;
-    int playerX_ = 0, mantisX_ = 0;
-    bool stepped_ = false;
-};
+using BenchForm = bench::TPresentForm;
 
 BenchForm* form = nullptr;
 
@@ -108,7 +48,14 @@ int main(int argc, char** argv) {
     try {
         platform::TApplication application("pomuru");
         application.Initialize(texts);
-        auto owned = std::make_unique<BenchForm>();
+        auto owned = std::make_unique<BenchForm>([](int width) {
+            HandlePendingEvents();
+            const SDL_Surface* surface = SDL_GetWindowSurface(platform::SdlWindow(*form));
+            if (surface && surface->w == width) return true;
+            SDL_Delay(10);
+            HandlePendingEvents();
+            return false;
+        });
         form = owned.get();
         application.CreateForm(std::move(owned));
         application.MainForm()->Show();

@@ -40,10 +40,15 @@ void TApplication::Initialize(std::span<const std::string_view> texts) {
     // desktops, instead of the scheduler's default tick.
     timeBeginPeriod(1);
     videoStarted_ = true;
-    StartTones();
 }
 
-void TApplication::FirstFrameShown() { StartGameControllers(WindowHandle(*mainForm_)); }
+// After the first frame: opening the sound device and loading XInput take
+// Wine a good part of its start, and neither is needed before the game's
+// first tick.
+void TApplication::FirstFrameShown() {
+    StartTones();
+    StartGameControllers(WindowHandle(*mainForm_));
+}
 
 // One message, or none once a timer, a controller's reading or a present's
 // repeat falls due: the wait ends at the first of them.

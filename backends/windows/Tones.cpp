@@ -42,6 +42,8 @@ TToneStream Stream;
 // next tone, queued then, follows on without a gap.
 constexpr std::size_t LeadSamples = ToneRate * 5 / 1000;
 constexpr std::uint32_t LeadMs = 20;
+// How far past its duration a Beep waits for a late device at the most.
+constexpr std::uint32_t LateMs = 20;
 
 void Refill(WAVEHDR& header, std::array<std::int16_t, BufferSamples>& samples) {
     {
@@ -132,10 +134,11 @@ void CloseToneDevice() {}
 
 // Returns once the tone's time is up: when the rest still waiting for the
 // device is short enough for the next tone to follow on and its time by the
-// clock is all but over, or, where the
-// device does not take it up in time, a little after its duration (the tone
-// still plays out whole). With no audio the tone is silent and still takes
-// its duration.
+// clock is all but over, or, where the device or the feeder is late to take
+// it up (a loaded machine), a little after its duration, so that the game
+// is not held up longer: the tone still plays out whole, and the next one
+// queues behind it. With no audio the tone is silent and still takes its
+// duration.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
     const std::uint64_t start = TickCount();
     if (frequencyHz > 0 && durationMs > 0 && Ready()) {
@@ -147,7 +150,7 @@ void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
         // The device may take buffers back a few at a time, ahead of their
         // play: the tone's time by the clock, less a buffer or two, is
         // waited for too.
-        const std::uint64_t giveUp = start + durationMs + 250;
+        const std::uint64_t giveUp = start + durationMs + LateMs;
         const std::uint64_t upAt = start + durationMs - std::min<std::uint32_t>(durationMs, LeadMs);
         while ((Waiting() > LeadSamples || TickCount() < upAt) && TickCount() < giveUp) Sleep(1);
         return;

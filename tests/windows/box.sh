@@ -4,10 +4,7 @@
 # next stage follows and plays.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-on_display --wm "$0"
-tmp=$(mktemp -d)
-trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
-start_wine
+game_test
 known_stage
 GAME_STDERR=$tmp/stderr start_game_slowly
 focus_game

@@ -4,10 +4,7 @@
 # a clean close (status 0).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-on_display --wm "$0"
-tmp=$(mktemp -d)
-trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
-start_wine
+game_test
 
 # Wine keeps the Windows frame's metrics of its own (a 3-pixel border and a
 # 19-pixel caption) whatever the window manager draws, so the outer frame

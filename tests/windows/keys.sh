@@ -3,10 +3,7 @@
 # walk it, as WM_KEYDOWN brings them.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-on_display --wm "$0"
-tmp=$(mktemp -d)
-trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
-start_wine
+game_test
 GAME_STDERR=$tmp/stderr start_game_slowly
 focus_game
 

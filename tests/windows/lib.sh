@@ -51,3 +51,15 @@ on_display() {
   [ "${WINE_TEST_ON_DISPLAY:-}" = 1 ] && return 0
   WINE_TEST_ON_DISPLAY=1 exec "$(dirname "${BASH_SOURCE[0]}")/../with-display" "$@"
 }
+
+# The start of a test of the game: game_test [with-display's options] runs
+# the test on a display of its own under openbox, makes a scratch folder
+# $tmp and starts Wine's services; at the end the game (if started, even
+# stopped) and Wine are ended, after undo_test (a test's own undoing).
+undo_test() { :; }
+game_test() {
+  on_display "$@" --wm "$0"
+  tmp=$(mktemp -d)
+  trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; undo_test; stop_wine; rm -rf "$tmp"' EXIT
+  start_wine
+}

@@ -4,10 +4,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winepulse.drv=d;winealsa.drv=d;wineoss.drv=d"
-on_display --wm "$0"
-tmp=$(mktemp -d)
-trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; stop_wine; rm -rf "$tmp"' EXIT
-start_wine
+game_test
 took=$(wine "$BEEPS_EXE" pause:1000 50:125 80:125 30:80 2>/dev/null | tr -d '\r' | paste -sd' ')
 echo "silent Beeps took (ms): $took"
 read -r -a times <<<"$took"

@@ -4,14 +4,12 @@
 # exact 2 × 2 block.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-on_display --screen 3840x2160 --wm "$0"
-tmp=$(mktemp -d)
 dpi() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
   wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
-trap 'kill -CONT ${GAME_PID:-} 2>/dev/null || true; kill ${GAME_PID:-} 2>/dev/null || true; dpi 96; stop_wine; rm -rf "$tmp"' EXIT
-start_wine
+undo_test() { dpi 96; }
+game_test --screen 3840x2160
 dpi 192
 "$WINESERVER" -k; "$WINESERVER" -w; start_wine  # the density is read as Wine's services start
 GAME_STDERR=$tmp/stderr start_game_slowly
