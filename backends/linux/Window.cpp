@@ -155,7 +155,11 @@ void TNativeWindow::ResizeCanvas() {
     // drawing on the old ones until the new surface is had.
     const std::size_t area = static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight);
     std::vector<std::uint32_t> larger;
-    if (SmallPixels.size() < area) larger.resize(area);
+    if (SmallPixels.size() < area) {
+        larger.reserve(area);
+        MapPages(larger.data(), area * sizeof(std::uint32_t));
+        larger.resize(area);
+    }
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(larger.empty() ? SmallPixels.data() : larger.data(),
                                                             smallWidth, smallHeight, 32, smallWidth * 4,
                                                             CanvasPixelFormat);
