@@ -37,13 +37,10 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
-}  // namespace
-
-namespace {
-
-// Maps a band's pages in one call before it is written, rather than one
-// fault per page: on a virtual machine each fault is an exit to the host.
-// Only the page tables change; where the kernel cannot, the writes fault.
+// Maps fresh pages in one call before they are first written, rather than
+// one fault per page: on a virtual machine each fault is an exit to the
+// host. Only the page tables change; where the kernel cannot, the writes
+// fault as before.
 void MapPages(void* start, std::size_t bytes) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
