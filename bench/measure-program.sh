@@ -3,8 +3,8 @@
 # exec, peak resident memory, idle CPU at the 600 ms and the 50 ms tick, and
 # the tick period. Needs a Release build with POMURU_BENCH=ON (scripts/bench
 # makes one):   bench/measure-program.sh BUILD_DIR [SECONDS]
-# Every run gets a virtual display of its own (tests/with-display). With
-# BENCH_QUICK set, 2 first frames instead of 10. Exits 1 if a figure could
+# Every run gets a virtual display (tests/with-display) and a session bus of
+# its own. With BENCH_QUICK set, 2 first frames instead of 10. Exits 1 if a figure could
 # not be had (after saying why).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,7 +61,9 @@ fi
 build=${1:?usage: $0 BUILD_DIR [SECONDS]}
 build=$(cd "$build" && pwd)
 seconds=${2:-30}
-display() { "$root/tests/with-display" "$@"; }  # a virtual display of its own
+# A virtual display of its own, with a session bus as every desktop has:
+# without one, SDL's D-Bus start has libdbus fork dbus-launch to look for one.
+display() { "$root/tests/with-display" dbus-run-session -- "$@"; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 value() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" "$2"; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g) ? "met" : "MISSED"}'; }

@@ -1,9 +1,12 @@
 #include "Window.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,17 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// Maps fresh pages in one call before they are first written, rather than
+// one fault per page: on a virtual machine each fault is an exit to the
+// host. Only the page tables change; where the kernel cannot, the writes
+// fault as before.
+void MapPages(void* start, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 }  // namespace
 
 // A new surface's pages are faulted in as they are first written, and on a
@@ -48,6 +62,8 @@ void FillSurface(SDL_Surface* surface, TColor color) {
     const auto band = [surface, pixel, bands](int i) {
         const int top = surface->h * i / bands;
         const SDL_Rect rows{0, top, surface->w, surface->h * (i + 1) / bands - top};
+        MapPages(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch,
+                 static_cast<std::size_t>(rows.h) * static_cast<std::size_t>(surface->pitch));
         SDL_FillRect(surface, &rows, pixel);
     };
     std::vector<std::jthread> helpers;
@@ -136,7 +152,11 @@ void TNativeWindow::ResizeCanvas() {
     // drawing on the old ones until the new surface is had.
     const std::size_t area = static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight);
     std::vector<std::uint32_t> larger;
-    if (SmallPixels.size() < area) larger.resize(area);
+    if (SmallPixels.size() < area) {
+        larger.reserve(area);
+        MapPages(larger.data(), area * sizeof(std::uint32_t));
+        larger.resize(area);
+    }
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormatFrom(larger.empty() ? SmallPixels.data() : larger.data(),
                                                             smallWidth, smallHeight, 32, smallWidth * 4,
                                                             CanvasPixelFormat);
