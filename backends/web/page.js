@@ -252,9 +252,11 @@ mergeInto(LibraryManager.library, {
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(Pomuru.gain);
-    // A little ahead of the output, or straight behind the tone before; on
-    // a sample, as a start between two would play the wave interpolated.
-    var start = Math.ceil(Math.max(audio.currentTime + 0.005, Pomuru.toneEnd) * rate) / rate;
+    // With the next quantum the audio renders (no margin: a start already
+    // passed is played from the quantum after), or straight behind the tone
+    // before; on a sample, as a start between two would play the wave
+    // interpolated.
+    var start = Math.ceil(Math.max(audio.currentTime, Pomuru.toneEnd) * rate) / rate;
     source.start(start);
     Pomuru.toneEnd = start + count / rate;
     Pomuru.restLater();
