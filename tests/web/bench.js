@@ -149,6 +149,17 @@ function CpuTicks(pid) {
   const blank = (CpuTicks(b.child.pid) - c1) / hz / ((Date.now() - t1) / 1000) * 100;
   console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${cpu.toFixed(2)} % of a core, ` +
               `an empty page ${blank.toFixed(2)} %: the game's ${(cpu - blank).toFixed(2)} % (goal <= 1 %)  ${verdict(cpu - blank, 1)}   ${load()}`);
+  // For scale, what the browser spends on a page that only puts two cells
+  // onto a canvas of the game's size at each 600 ms, as a tick's present does.
+  const bare = `<canvas width=800 height=480></canvas><script>const x = document.querySelector('canvas').getContext('2d', {alpha: false});
+    const cell = new ImageData(32, 32); cell.data.fill(255); let n = 0;
+    setInterval(() => { n = (n + 1) % 20; x.putImageData(cell, n * 32, 64); x.putImageData(cell, (n + 5) % 20 * 32, 128); }, 600);</script>`;
+  await b.page('Page.navigate', {url: 'data:text/html,' + encodeURIComponent(bare)});
+  await sleep(1000);
+  const t2 = Date.now(), c2 = CpuTicks(b.child.pid);
+  await sleep(seconds * 1000);
+  const cells = (CpuTicks(b.child.pid) - c2) / hz / ((Date.now() - t2) / 1000) * 100;
+  console.log(`     a bare page putting two cells at each 600 ms: ${cells.toFixed(2)} %, ${(cells - blank).toFixed(2)} % over the empty page   ${load()}`);
 
   // A tick's redraw and present (tests/web/present_bench.cpp, on the
   // page's backend in a page of its own) against copying the client area's
