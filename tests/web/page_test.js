@@ -181,6 +181,10 @@ const cases = {
     // creature whether or not it moves (the stage says which).
     let f = await Field(b);
     for (const [name, dx, picture] of [['Right', 1, 'POMURU2'], ['Left', -1, 'POMURU1'], ['Left', -1, 'POMURU1']]) {
+      // Standing, not falling: a tick between the read and the key moves it
+      // no more.
+      f = await FieldUntil(b, (g) => g.creature && (g.rows[g.creature.y + 1][g.creature.x] === '#' || g.creature.picture === 'POMURU3'),
+                           'the creature standing', 8000);
       const {x, y} = f.creature;
       const to = f.rows[y][x + dx] === '#' ? x : x + dx;
       await b.key(name);
