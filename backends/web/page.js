@@ -9,31 +9,47 @@ mergeInto(LibraryManager.library, {
     audio: null,
     resumed: false,
     toneEnd: 0,
+    audioAsked: false,
     canvases: {},
     wantFull: false,
     push: function(event) {
       Pomuru.events.push(event);
       if (Pomuru.waker) Pomuru.waker();
     },
-    // Made at once (it takes long), running from the first key (a browser
-    // lets a page sound only after a gesture). A silent buffer then starts
-    // the output stream, so the first tone is not held up by it.
-    prepareAudio: function(resume) {
-      if (!Pomuru.audio) {
-        var Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        try { Pomuru.audio = new Context({latencyHint: 'interactive'}); } catch (e) { return; }
-        Pomuru.gain = Pomuru.audio.createGain();
-        Pomuru.gain.connect(Pomuru.audio.destination);
-      }
-      if (resume && Pomuru.audio.state !== 'running') {
-        Pomuru.audio.resume();
-        Pomuru.resumed = true;
-        var silence = Pomuru.audio.createBufferSource();
-        silence.buffer = Pomuru.audio.createBuffer(1, 128, Pomuru.audio.sampleRate);
-        silence.connect(Pomuru.gain);
-        silence.start();
-      }
+    rest: 0,
+    // Made once the first frame is up (making it can hold the page for a
+    // long while), running from the first key (a browser lets a page sound
+    // only after a gesture), and suspended again once nothing has sounded
+    // or been typed for a while, so that an idle game leaves the audio
+    // thread asleep. Each key resumes it, before the game handles the key,
+    // so that a tone the key brings finds the output running.
+    makeAudio: function() {
+      if (Pomuru.audio) return;
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try { Pomuru.audio = new Context({latencyHint: 'interactive'}); } catch (e) { return; }
+      Pomuru.gain = Pomuru.audio.createGain();
+      Pomuru.gain.connect(Pomuru.audio.destination);
+      // A browser that lets the page sound at once would keep it running.
+      if (!Pomuru.resumed && Pomuru.audio.state === 'running') Pomuru.audio.suspend();
+    },
+    wakeAudio: function() {
+      Pomuru.makeAudio();
+      if (!Pomuru.audio || Pomuru.audio.state === 'closed') return;
+      Pomuru.resumed = true;
+      if (Pomuru.audio.state !== 'running') Pomuru.audio.resume();
+      Pomuru.restLater();
+    },
+    // Suspended this long after the last tone has played out and the last key.
+    restMs: 1000,
+    restLater: function() {
+      var audio = Pomuru.audio;
+      clearTimeout(Pomuru.rest);
+      var playing = Math.max(0, Pomuru.toneEnd - audio.currentTime) * 1000;
+      Pomuru.rest = setTimeout(function() {
+        if (audio.state === 'running' && audio.currentTime >= Pomuru.toneEnd) audio.suspend();
+        else if (audio.state === 'running') Pomuru.restLater();
+      }, playing + Pomuru.restMs);
     },
     container: function() { return document.getElementById('game'); },
   },
@@ -47,14 +63,14 @@ mergeInto(LibraryManager.library, {
       // The arrows, Space and Enter neither scroll nor submit the page; Alt
       // alone would open the browser's menu.
       if (steering[e.keyCode] || e.keyCode === 18) e.preventDefault();
-      Pomuru.prepareAudio(true);
+      Pomuru.wakeAudio();
       Pomuru.push({type: 1, code: e.keyCode, mods: mods(e), repeat: e.repeat ? 1 : 0});
     });
     document.addEventListener('keyup', function(e) {
       if (steering[e.keyCode] || e.keyCode === 18) e.preventDefault();
       Pomuru.push({type: 2, code: e.keyCode, mods: mods(e), repeat: 0});
     });
-    document.addEventListener('mousedown', function() { Pomuru.prepareAudio(true); });
+    document.addEventListener('mousedown', function() { Pomuru.wakeAudio(); });
     // The page may have been shown scaled, hidden or uncovered: paint it.
     document.addEventListener('visibilitychange', function() { Pomuru.push({type: 4}); });
     // The browser left full screen by itself (Esc, F11) or refused it.
@@ -65,7 +81,6 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('fullscreenchange', leaving);
     document.addEventListener('fullscreenerror', function() { if (Pomuru.wantFull) Pomuru.push({type: 5}); });
     window.addEventListener('resize', function() { Pomuru.push({type: 4}); });
-    Pomuru.prepareAudio(false);
   },
 
   // Sleeps until an event is queued or `ms` have passed (for ever below 0).
@@ -170,6 +185,11 @@ mergeInto(LibraryManager.library, {
     var c = Pomuru.canvases[id];
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     c.context.putImageData(new ImageData(bytes, width, height), x, y);
+    // The audio is made once this frame has been painted.
+    if (!Pomuru.audioAsked) {
+      Pomuru.audioAsked = true;
+      requestAnimationFrame(function() { setTimeout(Pomuru.makeAudio, 0); });
+    }
   },
 
   // Full screen on the page's frame, or back. Asked from a key's handling,
@@ -216,6 +236,7 @@ mergeInto(LibraryManager.library, {
     var audio = Pomuru.audio;
     // Once resumed (it may still be starting: the tone then waits for it).
     if (!audio || !Pomuru.resumed || audio.state === 'closed') return -1;
+    if (audio.state !== 'running') audio.resume();
     var rate = audio.sampleRate;
     var count = Math.floor(rate * duration / 1000);
     if (count <= 0) return -1;
@@ -231,11 +252,14 @@ mergeInto(LibraryManager.library, {
     var source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(Pomuru.gain);
-    // A little ahead of the output, or straight behind the tone before; on
-    // a sample, as a start between two would play the wave interpolated.
-    var start = Math.ceil(Math.max(audio.currentTime + 0.005, Pomuru.toneEnd) * rate) / rate;
+    // With the next quantum the audio renders (no margin: a start already
+    // passed is played from the quantum after), or straight behind the tone
+    // before; on a sample, as a start between two would play the wave
+    // interpolated.
+    var start = Math.ceil(Math.max(audio.currentTime, Pomuru.toneEnd) * rate) / rate;
     source.start(start);
     Pomuru.toneEnd = start + count / rate;
+    Pomuru.restLater();
     return (Pomuru.toneEnd - audio.currentTime) * 1000;
   },
 });

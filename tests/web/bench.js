@@ -2,7 +2,7 @@
 // this machine (its load average with each):
 //   the page's bytes as a browser loads them (gzip), navigation to the
 //   first frame, key to the sound of its tone (the first tone and later
-//   ones), a tick's handling against copying the canvas's rows, and the CPU
+//   ones), a tick's redraw and present against copying the canvas's rows, and the CPU
 //   the browser's processes take while the game idles at its 600 ms tick.
 // A benchmark, not a test: a missed goal prints MISSED; a figure that cannot
 // be had makes the exit status 1.
@@ -23,8 +23,7 @@ const verdict = (value, goal) => (value <= goal ? 'met' : 'MISSED');
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
 let missing = 0;
 
-// In the page: when each key went down, when the first frame was put, how
-// long each timer's callback ran (a tick's whole handling runs in one), and
+// In the page: when each key went down, when the first frame was put, and
 // the output with the audio clock's link to the page's.
 const Probes = `
 window.pomuruKeys = [];
@@ -33,12 +32,6 @@ const put = CanvasRenderingContext2D.prototype.putImageData;
 CanvasRenderingContext2D.prototype.putImageData = function(...a) {
   if (window.pomuruFirstFrame === undefined) window.pomuruFirstFrame = performance.now();
   return put.apply(this, a);
-};
-window.pomuruCallbacks = [];
-const later = window.setTimeout;
-window.setTimeout = function(f, ms, ...rest) {
-  return later.call(window, function(...a) { const t = performance.now(); try { return f(...a); }
-    finally { pomuruCallbacks.push(performance.now() - t); } }, ms, ...rest);
 };
 window.pomuruSound = [];
 const connect = AudioNode.prototype.connect;
@@ -87,16 +80,27 @@ function CpuTicks(pid) {
 
   const server = await serve(page);
   const url = `http://127.0.0.1:${server.address().port}/`;
+  // Navigation to the first frame: a browser of its own for each of ten
+  // (nothing of the page's yet in its processes, as for a new visitor),
+  // then ten more in one browser.
+  const navigations = 10, cold = [];
+  for (let i = 0; i < navigations; ++i) {
+    const fresh = await Browser.launch();
+    await fresh.page('Page.addScriptToEvaluateOnNewDocument', {source: Probes});
+    await fresh.page('Page.navigate', {url});
+    cold.push(await fresh.until('window.pomuruFirstFrame', 10000, 'the first frame'));
+    await fresh.close();
+  }
   const b = await Browser.launch();
   await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + Probes});
-
   const frames = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < navigations; ++i) {
     await b.page('Page.navigate', {url});
     frames.push(await b.until('window.pomuruFirstFrame', 5000, 'the first frame'));
   }
-  const first = median(frames);
-  console.log(`#### Navigation to the first frame, headless Chromium, median of 5: ${first.toFixed(0)} ms (goal <= 500 ms)  ${verdict(first, 500)}   ${load()}`);
+  const range = (a) => `${Math.min(...a).toFixed(0)}-${Math.max(...a).toFixed(0)}`;
+  console.log(`#### Navigation to the first frame, headless Chromium, median of ${navigations} each: a fresh browser ${median(cold).toFixed(0)} ms (${range(cold)}), ` +
+              `${verdict(median(cold), 500)}; the same browser again ${median(frames).toFixed(0)} ms (${range(frames)}) (goal <= 500 ms)  ${verdict(median(frames), 500)}   ${load()}`);
 
   // Key to sound: the scripted player plays; each tone's onset against the
   // key before it.
@@ -133,25 +137,10 @@ function CpuTicks(pid) {
   await b.page('Page.navigate', {url});
   await b.until('window.pomuruFirstFrame', 5000, 'the first frame');
   await sleep(1000);
-  await b.evaluate('pomuruCallbacks = []');
   const hz = 100;  // USER_HZ, the unit of /proc's CPU times
   const t0 = Date.now(), c0 = CpuTicks(b.child.pid);
   await sleep(seconds * 1000);
   const cpu = (CpuTicks(b.child.pid) - c0) / hz / ((Date.now() - t0) / 1000) * 100;
-  // A tick's handling (the wake, DrawScreen, the present's put) against
-  // copying the canvas's rows in the same page.
-  const ticks = (await b.evaluate('pomuruCallbacks')).filter((t) => t > 0);
-  const copy = await b.evaluate(`(() => { const a = new Uint8Array(800 * 480 * 4), c = new Uint8Array(a.length), t = [];
-    for (let r = 0; r < 50; ++r) { const s = performance.now();
-      for (let k = 0; k < 50; ++k) for (let y = 0; y < 480; ++y) c.set(a.subarray(y * 3200, y * 3200 + 3200), y * 3200);
-      t.push((performance.now() - s) / 50); } t.sort((x, y) => x - y); return t[25]; })()`);
-  if (ticks.length < 5) {
-    console.log('#### A tick against row copies: no figures');
-    missing++;
-  } else {
-    const tick = median(ticks), ratio = tick / copy;
-    console.log(`#### A tick's handling, median of ${ticks.length}: ${tick.toFixed(3)} ms; copying the canvas's 480 rows: ${copy.toFixed(3)} ms; ratio ${ratio.toFixed(1)} (goal <= 4)  ${verdict(ratio, 4)}   ${load()}`);
-  }
   // The same browser on an empty page, for what is the browser's own.
   await b.page('Page.navigate', {url: 'about:blank'});
   await sleep(1000);
@@ -160,6 +149,33 @@ function CpuTicks(pid) {
   const blank = (CpuTicks(b.child.pid) - c1) / hz / ((Date.now() - t1) / 1000) * 100;
   console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${cpu.toFixed(2)} % of a core, ` +
               `an empty page ${blank.toFixed(2)} %: the game's ${(cpu - blank).toFixed(2)} % (goal <= 1 %)  ${verdict(cpu - blank, 1)}   ${load()}`);
+  // For scale, what the browser spends on a page that only puts two cells
+  // onto a canvas of the game's size at each 600 ms, as a tick's present does.
+  const bare = `<canvas width=800 height=480></canvas><script>const x = document.querySelector('canvas').getContext('2d', {alpha: false});
+    const cell = new ImageData(32, 32); cell.data.fill(255); let n = 0;
+    setInterval(() => { n = (n + 1) % 20; x.putImageData(cell, n * 32, 64); x.putImageData(cell, (n + 5) % 20 * 32, 128); }, 600);</script>`;
+  await b.page('Page.navigate', {url: 'data:text/html,' + encodeURIComponent(bare)});
+  await sleep(1000);
+  const t2 = Date.now(), c2 = CpuTicks(b.child.pid);
+  await sleep(seconds * 1000);
+  const cells = (CpuTicks(b.child.pid) - c2) / hz / ((Date.now() - t2) / 1000) * 100;
+  console.log(`     a bare page putting two cells at each 600 ms: ${cells.toFixed(2)} %, ${(cells - blank).toFixed(2)} % over the empty page   ${load()}`);
+
+  // A tick's redraw and present (tests/web/present_bench.cpp, on the
+  // page's backend in a page of its own) against copying the client area's
+  // rows in the same program: twelve runs of each, taken in turn, of at
+  // least 50 ms each.
+  const bench = await serve(path.join(path.dirname(plannerFile), 'present'));
+  await b.page('Page.navigate', {url: `http://127.0.0.1:${bench.address().port}/`});
+  await b.until('window.pomuruFirstFrame && Module._pomuru_bench_tick', 10000, 'the bench page');
+  const runs = await b.evaluate(`(() => { const run = (f) => { let n = 1; for (;;) { const s = performance.now(); const t = f(n);
+      if (performance.now() - s >= 50) return t; n *= 2; } };
+    const tick = [], rows = []; for (let r = 0; r < 12; ++r) { tick.push(run(Module._pomuru_bench_tick)); rows.push(run(Module._pomuru_bench_rows)); }
+    return {tick, rows}; })()`);
+  const tick = median(runs.tick), rows = median(runs.rows), ratio = tick / rows;
+  console.log(`#### A tick's redraw + present in the page, median of 12: ${(tick * 1000).toFixed(1)} us (${range(runs.tick.map((t) => t * 1000))}); ` +
+              `memcpy of the 800 x 480 x 4 rows: ${(rows * 1000).toFixed(1)} us; ratio ${ratio.toFixed(2)} (goal <= 4)  ${verdict(ratio, 4)}   ${load()}`);
+  bench.close();
 
   await b.close();
   server.close();

@@ -6,7 +6,9 @@
 //   tones         the tones' frequencies and durations read back from the page's audio
 //   stage_clear   a scripted player clears a stage: its fanfare, its box, the next stage
 //   background    a frozen (background) page comes back with no burst of ticks
-// The page comes from POMURU_PAGE, the pictures (the build's .bmp files) from
+//   repeats       a held key's repeats typed during a tone count as one key
+//   closing_tones keys typed during a stage's closing tones answer neither its box nor the next stage
+// The page comes from POMURU_PAGE (the known stage's from POMURU_KNOWN_PAGE), the pictures (the build's .bmp files) from
 // POMURU_PICTURES, the scripted player from POMURU_PLANNER.
 'use strict';
 const assert = require('assert');
@@ -64,12 +66,30 @@ function Tones(audio) {
   return tones;
 }
 
-async function Open({scale = 1, audio = false} = {}) {
-  const server = await serve(process.env.POMURU_PAGE);
+// When each tone was started (on the page's clock), how long it is and its
+// frequency, and
+// when each key went down.
+const ToneLog = `
+window.pomuruTones = [];
+const start = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function(when, ...rest) {
+  const c = this.context, late = Math.max(0, (when || 0) - c.currentTime) * 1000;
+  const d = this.buffer.getChannelData(0);
+  let flips = 0;
+  for (let i = 1; i < d.length; ++i) flips += (d[i] > 0) !== (d[i - 1] > 0);
+  pomuruTones.push({at: performance.now() + late, ms: this.buffer.duration * 1000, hz: Math.round(flips / 2 / this.buffer.duration)});
+  return start.call(this, when, ...rest);
+};
+window.pomuruKeyTimes = [];
+window.addEventListener('keydown', (e) => pomuruKeyTimes.push({key: e.key, repeat: e.repeat, at: performance.now()}), true);
+`;
+
+async function Open({scale = 1, audio = false, known = false} = {}) {
+  const server = await serve(known ? process.env.POMURU_KNOWN_PAGE : process.env.POMURU_PAGE);
   const b = await Browser.launch([`--screen-info={${Screen.width}x${Screen.height}}`, `--window-size=${Screen.width},${Screen.height}`]);
   b.server = server;
   b.url = `http://127.0.0.1:${server.address().port}/`;
-  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + (audio ? AudioRecorder : '')});
+  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '')});
   if (scale !== 1)
     await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false});
   return b;
@@ -161,6 +181,10 @@ const cases = {
     // creature whether or not it moves (the stage says which).
     let f = await Field(b);
     for (const [name, dx, picture] of [['Right', 1, 'POMURU2'], ['Left', -1, 'POMURU1'], ['Left', -1, 'POMURU1']]) {
+      // Standing, not falling: a tick between the read and the key moves it
+      // no more.
+      f = await FieldUntil(b, (g) => g.creature && (g.rows[g.creature.y + 1][g.creature.x] === '#' || g.creature.picture === 'POMURU3'),
+                           'the creature standing', 8000);
       const {x, y} = f.creature;
       const to = f.rows[y][x + dx] === '#' ? x : x + dx;
       await b.key(name);
@@ -293,6 +317,62 @@ const cases = {
     await FieldUntil(b, (f) => f.mantis && (f.mantis.x !== f1.mantis.x || f.mantis.y !== f1.mantis.y), 'a tick after waking', 1500);
     await b.key('Right');
     await FieldUntil(b, (f) => f.creature && (f.creature.x !== f1.creature.x || f.creature.picture === 'POMURU2'), 'a key after waking');
+    await Close(b);
+  },
+
+  async repeats() {
+    // On the known stage, Rights one by one until food lies to the right,
+    // with room beyond it: that Right eats, and its tone holds the game
+    // still while Right is held down and repeats.
+    const b = await Open({known: true});
+    let f = await FirstFrame(b);
+    for (let step = 0; ; ++step) {
+      assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
+      const {x, y} = f.creature;
+      if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') break;
+      await b.key('Right');
+      await sleep(250);
+      f = await FieldUntil(b, (g) => g.creature, 'the creature');
+    }
+    const eat = {x: f.creature.x + 1, y: f.creature.y};
+    const tones = (await b.evaluate('pomuruTones.length'));
+    await b.keyDown('Right');
+    // Sent back to back, each not waiting for the one before to be handled.
+    await Promise.all([b.keyUp('Right'), b.keyDown('Right'), ...[1, 2, 3].map(() => b.keyDown('Right', {repeat: true})),
+                       b.keyUp('Right')]);
+    const log = await b.evaluate('({tones: pomuruTones, keys: pomuruKeyTimes})');
+    const tone = log.tones[tones];
+    assert.ok(tone && Math.abs(tone.ms - 125) < 2, `the eating tone: ${JSON.stringify(log.tones)}`);
+    const held = log.keys.slice(-4);
+    assert.ok(held.every((k) => k.at < tone.at + tone.ms - 30), `the held key's repeats came during the tone: ${JSON.stringify([tone, held])}`);
+    // One cell on from the food, and no further.
+    await FieldUntil(b, (g) => g.creature && g.creature.x === eat.x + 1, 'one cell on from the food');
+    await sleep(700);
+    f = await Field(b);
+    assert.strictEqual(f.creature.x, eat.x + 1, `the repeats moved it on: ${JSON.stringify(f.creature)} from the food at ${JSON.stringify(eat)}`);
+    await Close(b);
+  },
+
+  async closing_tones() {
+    // The known stage's Rights bring its capture; an Enter and a Right typed
+    // while its tones sound neither close the box nor reach the next stage.
+    const b = await Open({known: true});
+    await FirstFrame(b);
+    for (let i = 0; i < Number(process.env.POMURU_KNOWN_RIGHTS); ++i) await b.key('Right');
+    // The first of them: 50 Hz for 125 ms (a climb's is 80 ms).
+    const tone = await b.until('pomuruTones.find((t) => Math.abs(t.hz - 50) < 5 && Math.abs(t.ms - 125) < 2)', 9000, 'the capture tones');
+    await b.key('Enter');
+    await b.key('Right');
+    const keys = await b.evaluate('pomuruKeyTimes.slice(-2)');
+    assert.ok(keys.every((k) => k.at < tone.at + 3 * 125 - 30), `typed during the tones: ${JSON.stringify([tone, keys])}`);
+    await b.until('!!pomuruBox()', 3000, 'the box (an Enter typed during the tones closes it at once)');
+    await sleep(400);
+    assert.ok(await b.evaluate('!!pomuruBox()'), 'an Enter typed during the tones closed the box');
+    await b.key('Enter');
+    await b.until('!pomuruBox()', 2000, 'the box to close');
+    await FieldUntil(b, (f) => f.creature && f.creature.x === 1 && f.creature.y === 1, 'the next stage');
+    await sleep(400);
+    assert.deepStrictEqual((await Field(b)).creature, {x: 1, y: 1, picture: 'POMURU2'}, 'a Right typed during the tones reached the next stage');
     await Close(b);
   },
 };
