@@ -7,8 +7,9 @@
 //   mantis X Y PICTURE
 // Only exact pictures count, so a smoothed or misplaced drawing shows as '?'.
 //
-// readscreen --watch TITLE SECONDS waits for a shown X window of that title
-// and reads the playfield at its top left instead, over and over for that
+// readscreen --watch TITLE|WINDOW SECONDS waits for a shown X window of that
+// title (or takes that window) and reads the playfield at its top left
+// instead, over and over for that
 // long from the moment it is found (one process and one request a sample,
 // so that a loaded machine cannot space the samples as far apart as the
 // game's tick, and started before the game, so that its first frame is
@@ -147,8 +148,10 @@ void Watch(const std::string& title, double seconds, const std::vector<platform:
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw std::runtime_error("cannot open the display");
     XSetErrorHandler(IgnoreError);
-    Window window = 0;
-    while (!(window = FindShown(display, DefaultRootWindow(display), title)))
+    char* after = nullptr;
+    Window window = std::strtoul(title.c_str(), &after, 0);
+    if (*after) window = 0;  // a title, not a number
+    while (!window && !(window = FindShown(display, DefaultRootWindow(display), title)))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
