@@ -4,38 +4,23 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
-trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'kill ${watcher:-} 2>/dev/null || true; kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-# Shown centred, the window moves to its place at its first paint, before
-# the first tick (600 ms after start): freeze the game once it is there with
-# its panel drawn, so the screenshot shows the start cells. The tick runs on
-# the wall clock, so a machine slow enough to show the window only just
-# before it can lose that race: the mantis has then left its start cell, and
-# a fresh game is started (at most three times). A creature away from its
-# start cell with the mantis still on its own is a fault all the same.
-capture_first_screen() {
-  GAME_STDERR=$tmp/stderr start_game
-  for _ in $(seq 200); do
-    read -r fx fy fw fh < <(frame_geometry)
-    if [ "$fx $fy $fw $fh" = "100 100 800 518" ]; then
-      kill -STOP "$GAME_PID"
-      read -r cx cy cw ch < <(client_geometry)
-      shoot "$tmp/first.png"
-      [ "$(count_colour "$tmp/first.png" $((cx + 650)) $((cy + 200)) 100 25 white)" -gt 0 ] && return 0
-      kill -CONT "$GAME_PID"
-    fi
-    sleep 0.02
-  done
-  fail "outer frame at $fx $fy $fw $fh, not 100 100 800 518"
-}
-for attempt in 1 2 3; do
-  capture_first_screen
-  convert "$tmp/first.png" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$tmp/field"
-  grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" && break
-  [ "$attempt" = 3 ] && break
-  echo "attempt $attempt: the first tick came before the first screen was caught; starting again"
-  kill -CONT "$GAME_PID"; kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true
-done
+# The first frame the window shows, seen by a watcher started before the
+# game (it reads the window every few milliseconds): the first tick comes
+# 600 ms after the game starts, so that frame is the start cells'.
+"$READSCREEN" --watch Pomuru 1 > "$tmp/frames" &
+watcher=$!
+GAME_STDERR=$tmp/stderr start_game
+wait "$watcher" || fail "the watcher failed"
+awk '/^(frame|samples) / {if (keep) exit; row = 0; next}
+     ++row == 1 {keep = $0 == "####################"} keep' "$tmp/frames" > "$tmp/field"
+[ -s "$tmp/field" ] || { cat "$tmp/frames"; fail "no frame with the playfield in the first second"; }
+# Shown centred, the window moves to its place at its first paint.
+wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 5 || fail "outer frame at $(frame_geometry), not 100 100 800 518"
+kill -STOP "$GAME_PID"
+read -r cx cy cw ch < <(client_geometry)
+shoot "$tmp/first.png"
 cat "$tmp/field"
 grep -qx 'creature 1 1 POMURU2' "$tmp/field" || fail "the creature is not at (1, 1) facing right"
 grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" || fail "the mantis is not at (18, 13) facing left"

@@ -6,7 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 known_stage  # a stage's end on cue (bring_up_box)
 tmp=$(mktemp -d)
-trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'kill ${watcher:-} 2>/dev/null || true; kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
 GAME_STDERR=$tmp/stderr start_game
 focus_game
@@ -26,18 +26,21 @@ colours=$(convert "$tmp/box-only.png" -format '%k' info:)
 read_field "$tmp/a"; sleep 1.3; read_field "$tmp/b"
 cmp -s "$tmp/a" "$tmp/b" || fail "the game moved while the box was open"
 
+# Watched from before the Return (the watcher reads the game's window every
+# few milliseconds): the first frame whose movers are not the ending stage's
+# shows the new stage at its start cells, drawn at once, the next tick a
+# whole interval away.
+"$READSCREEN" --watch "$GAME_WID" 3 > "$tmp/frames" &
+watcher=$!
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
 wait_for '[ -z "$(box_window)" ]' 5 || fail "Enter did not close the box"
-# A new stage: the creature back in the top left corner and the mantis in
-# the bottom right one, each at most two ticks away. (The old stage ended
-# with the two in one cell, or with every fruit eaten.)
-new_stage() {
-  read_field "$tmp/c"
-  read -r cx cy _ < <(creature "$tmp/c") || return 1
-  read -r mx my _ < <(sed -n 's/^mantis //p' "$tmp/c") || return 1
-  [ "$cx" = 1 ] && [ "$cy" -le 3 ] && [ "$mx" -ge 16 ] && [ "$my" -ge 11 ]
-}
-wait_for new_stage 1 || { cat "$tmp/c"; fail "no new stage after the box"; }
+wait "$watcher" || fail "the watcher failed"
+awk '/^frame / {if (c != "" && m != "") print c "; " m; c = m = ""} /^creature / {c = $0} /^mantis / {m = $0}
+     END {if (c != "" && m != "") print c "; " m}' "$tmp/frames" | uniq > "$tmp/movers"
+ending="$(grep '^creature ' "$tmp/b"); $(grep '^mantis ' "$tmp/b")"
+cat "$tmp/movers"
+[ "$(grep -vxF "$ending" "$tmp/movers" | head -n 1)" = "creature 1 1 POMURU2; mantis 18 13 KAMAKIRI1" ] ||
+  fail "after the box ($ending) no new stage at the start cells: $(head -n 3 "$tmp/movers" | tr '\n' '/')"
 kill -0 "$GAME_PID" || fail "the game ended"
 echo "outcome OK"

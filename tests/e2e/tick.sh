@@ -4,22 +4,26 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
-trap 'kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'kill ${watcher:-} 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
+# Watch the window for a few seconds from its first frame: every frame it
+# shows, with its time. The watcher reads the window itself, a sample every
+# few milliseconds, so that no step of the mantis falls between two samples
+# however loaded the machine.
+"$READSCREEN" --watch Pomuru 4.5 > "$tmp/frames" &
+watcher=$!
 GAME_STDERR=$tmp/stderr start_game
-# Sample the screen for a few seconds: time in ms, creature, mantis.
-start=$(date +%s%3N)
-for i in $(seq 40); do
-  read_field "$tmp/f"
-  echo "$(( $(date +%s%3N) - start )) $(creature "$tmp/f" | cut -d' ' -f1,2) $(sed -n 's/^mantis //p' "$tmp/f" | cut -d' ' -f1,2)"
-  [ $(( $(date +%s%3N) - start )) -gt 4500 ] && break
-done > "$tmp/samples"
+wait "$watcher" || fail "the watcher failed"
+awk '/^frame / {t = $2; c = "? ?"} /^creature / {c = $2 " " $3} /^mantis / {print t, c, $2, $3; c = "? ?"}
+     /^samples / {print "#", $0}' "$tmp/frames" > "$tmp/samples"
 cat "$tmp/samples"
 
 python3 - "$tmp/samples" <<'PY'
 import sys, statistics
-rows = [l.split() for l in open(sys.argv[1])]
-rows = [(int(r[0]), (int(r[1]), int(r[2])), (int(r[3]), int(r[4]))) for r in rows if len(r) == 5]
+lines = [l.split() for l in open(sys.argv[1])]
+gap = int([l for l in lines if l[0] == "#"][0][4])
+assert gap < 300, "the watcher kept up with no half tick: %d ms between two samples" % gap
+rows = [(int(r[0]), (int(r[1]), int(r[2])), (int(r[3]), int(r[4]))) for r in lines if r[0] != "#" and "?" not in r]
 creature = [c for _, c, _ in rows]
 # The creature's first positions: (1, 1), then one row lower.
 seen = [c for i, c in enumerate(creature) if i == 0 or c != creature[i - 1]]
