@@ -92,7 +92,7 @@ std::optional<double> XftDpi(std::string_view resources) {
         if (!line.starts_with(Name)) continue;
         const std::string_view value = Trimmed(line.substr(Name.size()));
         const std::optional<double> dpi = Decimal(value);
-        if (dpi && *dpi > 0) return dpi;
+        if (dpi && std::isfinite(*dpi) && *dpi > 0) return dpi;
         return std::nullopt;
     }
     return std::nullopt;

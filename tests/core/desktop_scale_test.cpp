@@ -200,6 +200,7 @@ TEST(XftDpi, ReadFromTheResourceString) {
     EXPECT_EQ(XftDpi("Xft.dpi:\tlarge\n"), std::nullopt);
     EXPECT_EQ(XftDpi("Xft.dpi:\t-96\n"), std::nullopt);
     EXPECT_EQ(XftDpi("MyXft.dpi:\t192\n"), std::nullopt);  // another resource
+    EXPECT_EQ(XftDpi("Xft.dpi:\t" + std::string(400, '9') + "\n"), std::nullopt);  // beyond any double
 }
 
 }  // namespace
