@@ -25,14 +25,11 @@
 #include "X11WindowManager.h"
 #include "core/MessageBoxLayout.h"
 #include "core/Timer.h"
-#include "core/Title.h"
 #include "platform/Form.h"
 #include "platform/Text.h"
 #include "platform/Tones.h"
 
 namespace platform {
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -79,11 +76,6 @@ bool LibdecorCanDraw() {
 }
 
 }  // namespace
-
-TApplication::TApplication(const char* argv0) : title_(ApplicationTitle(argv0 ? argv0 : "")) {
-    Application = this;
-    SetWindowCaption(title_);
-}
 
 TApplication::~TApplication() {
     mainForm_.reset();

@@ -145,12 +145,6 @@ void TForm::Present() {
     }
 }
 
-void TForm::PresentAgainIfDue() {
-    if (!presenter_.TakeAgain(TickCount())) return;
-    Present();
-    presenter_.CancelAgain();  // once
-}
-
 void TForm::Show(TForm* owner) {
     TNativeWindow& w = *native_;
     // An X11 window manager reads a dialog's owner (and frames it as one)

@@ -15,15 +15,11 @@
 #include "X11WindowManager.h"
 #include "core/Enlarge.h"
 #include "core/Images.h"
+#include "platform/Application.h"
 
 namespace platform {
 
 namespace {
-
-std::string& Caption() {
-    static std::string caption;
-    return caption;
-}
 
 void SetIcon(SDL_Window* window) {
     const TDecodedImage icon = LoadIconResource("MAINICON");
@@ -103,7 +99,6 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
 
 }  // namespace
 
-void SetWindowCaption(const std::string& caption) { Caption() = caption; }
 
 TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form) {
     const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
@@ -111,7 +106,7 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
     // High density: on Wayland SDL then enlarges the window's picture to the
     // output's scale itself, by whole pixels, rather than leaving the
     // compositor to blur it. X11 ignores the flag.
-    Window = SDL_CreateWindow(Caption().c_str(), x, y, design.ClientSize.Width, design.ClientSize.Height,
+    Window = SDL_CreateWindow(Application ? Application->Title().c_str() : "", x, y, design.ClientSize.Width, design.ClientSize.Height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) Fail("cannot create the window");
     try {

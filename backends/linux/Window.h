@@ -19,9 +19,6 @@ union SDL_Event;
 
 namespace platform {
 
-// The caption every window shows: the application's title, set at start.
-void SetWindowCaption(const std::string& caption);
-
 // The whole surface in one colour.
 void FillSurface(SDL_Surface* surface, TColor color);
 

@@ -8,14 +8,11 @@
 #include "core/Images.h"
 #include "core/MessageBoxLayout.h"
 #include "core/Timer.h"
-#include "core/Title.h"
 #include "platform/Form.h"
 #include "platform/Text.h"
 #include "platform/Tones.h"
 
 namespace platform {
-
-TApplication* Application = nullptr;
 
 namespace {
 
@@ -23,8 +20,6 @@ namespace {
 bool leftFullScreen = false;
 
 }  // namespace
-
-TApplication::TApplication(const char* argv0) : title_(ApplicationTitle(argv0 ? argv0 : "")) { Application = this; }
 
 TApplication::~TApplication() {
     mainForm_.reset();

@@ -91,12 +91,6 @@ void TForm::Present() {
     presenter_.Presented(false, TickCount());
 }
 
-void TForm::PresentAgainIfDue() {
-    if (!presenter_.TakeAgain(TickCount())) return;
-    Present();
-    presenter_.CancelAgain();
-}
-
 void TForm::Show(TForm* owner) {
     native_->Make(owner != nullptr);
     if (owner) pomuru_canvas_show(native_->Id);

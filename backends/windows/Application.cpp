@@ -8,19 +8,11 @@
 #include "Window.h"
 #include "core/MessageBoxLayout.h"
 #include "core/Timer.h"
-#include "core/Title.h"
 #include "platform/Form.h"
 #include "platform/Text.h"
 #include "platform/Tones.h"
 
 namespace platform {
-
-TApplication* Application = nullptr;
-
-TApplication::TApplication(const char* argv0) : title_(ApplicationTitle(argv0 ? argv0 : "")) {
-    Application = this;
-    SetWindowCaption(title_);
-}
 
 TApplication::~TApplication() {
     mainForm_.reset();

@@ -25,11 +25,6 @@ constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 constexpr DWORD DialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
 constexpr DWORD PopupStyle = WS_POPUP | WS_CLIPCHILDREN;
 
-std::wstring& Caption() {
-    static std::wstring caption;
-    return caption;
-}
-
 DWORD StyleOf(TBorderStyle style) { return style == TBorderStyle::bsNone ? PopupStyle : DialogStyle; }
 DWORD ExStyleOf(TBorderStyle style) { return style == TBorderStyle::bsNone ? WS_EX_APPWINDOW : DialogExStyle; }
 
@@ -71,7 +66,6 @@ TRect ClientOnScreen(HWND window) {
 
 }  // namespace
 
-void SetWindowCaption(const std::string& caption) { Caption() = Widen(caption); }
 
 void RegisterWindowClass() {
     WNDCLASSEXW wc{};
@@ -100,7 +94,7 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
         const TRect centred = CentredOn(RectOf(info.rcMonitor), outer);
         at = {centred.Left, centred.Top};
     }
-    Window = CreateWindowExW(ExStyleOf(shown.BorderStyle), ClassName, Caption().c_str(), StyleOf(shown.BorderStyle),
+    Window = CreateWindowExW(ExStyleOf(shown.BorderStyle), ClassName, Widen(Application ? Application->Title() : std::string()).c_str(), StyleOf(shown.BorderStyle),
                              at.X, at.Y, outer.Width, outer.Height, nullptr, nullptr, GetModuleHandleW(nullptr),
                              this);
     if (!Window) Fail("cannot create the window");
@@ -238,12 +232,6 @@ void TForm::Present() {
     const TPresenter::TPlan plan = presenter_.Plan(false);
     w.Send(plan);
     presenter_.Presented(false, TickCount());
-}
-
-void TForm::PresentAgainIfDue() {
-    if (!presenter_.TakeAgain(TickCount())) return;
-    Present();
-    presenter_.CancelAgain();
 }
 
 void TForm::Show(TForm* owner) {

@@ -13,8 +13,6 @@
 
 namespace platform {
 
-// The caption every window shows: the application's title, set at start.
-void SetWindowCaption(const std::string& caption);
 // The window class every form's window belongs to; registered at start.
 void RegisterWindowClass();
 
