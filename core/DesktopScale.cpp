@@ -132,7 +132,7 @@ int NearestWholeScale(double scale) {
 }
 
 int WantedDesktopScale(const TDesktop& desktop) {
-    if (!desktop.X11) return 1;
+    if (!desktop.X11) return std::min(NearestWholeScale(desktop.FractionalOutputScale.value_or(1)), MostScale);
     if (desktop.Xwayland && std::abs(desktop.RootDpi - 96) < 1) return 1;
     if (const auto gdk = PositiveInteger(desktop.GdkScale)) return std::min(*gdk, MostScale);
     double asked = 1;
@@ -148,6 +148,21 @@ int FittingScale(int scale, TSize window, TSize monitor) {
 
 int ChooseMonitorScale(int dpi, TSize monitor, TSize window) {
     return FittingScale(NearestWholeScale(dpi / 96.0), window, monitor);
+}
+
+int PixelsOfPoints(int points, float ratio) { return static_cast<int>(std::lround(static_cast<float>(points) * ratio)); }
+
+int PointsHolding(int pixels, float ratio) {
+    int fewest = std::max(1, static_cast<int>(std::floor(static_cast<float>(pixels) / ratio)));
+    while (PixelsOfPoints(fewest, ratio) < pixels) ++fewest;
+    // A compositor's ratios are simple fractions (3/2, 5/4, 7/4): a whole
+    // number of pixels comes within a few points.
+    constexpr int Search = 16;
+    for (int points = fewest; points < fewest + Search; ++points) {
+        const float exact = static_cast<float>(points) * ratio;
+        if (std::abs(exact - std::round(exact)) < 1e-3f) return points;
+    }
+    return fewest;
 }
 
 }  // namespace platform

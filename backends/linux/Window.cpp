@@ -12,6 +12,7 @@
 
 #include "Native.h"
 #include "Keyboard.h"
+#include "Monitors.h"
 #include "X11WindowManager.h"
 #include "core/Enlarge.h"
 #include "core/Images.h"
@@ -108,10 +109,15 @@ void SetWindowCaption(const std::string& caption) { Caption() = caption; }
 TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form) {
     const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
     const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.Y;
-    // High density: on Wayland SDL then enlarges the window's picture to the
-    // output's scale itself, by whole pixels, rather than leaving the
-    // compositor to blur it. X11 ignores the flag.
-    Window = SDL_CreateWindow(Caption().c_str(), x, y, design.ClientSize.Width, design.ClientSize.Height,
+    // High density: on Wayland SDL then enlarges the window's picture to a
+    // whole output scale itself, rather than leaving the compositor to blur
+    // it; at a fractional one it gives the window a buffer of the output's
+    // pixels, shown through a viewport. X11 ignores the flag.
+    if (const auto ratio = FractionalOutputScale()) Ratio = static_cast<float>(*ratio);
+    AskedPixels = design.ClientSize;
+    AskedPoints = Ratio ? TSize{PointsHolding(AskedPixels.Width, *Ratio), PointsHolding(AskedPixels.Height, *Ratio)}
+                        : AskedPixels;
+    Window = SDL_CreateWindow(Caption().c_str(), x, y, AskedPoints.Width, AskedPoints.Height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) Fail("cannot create the window");
     try {
@@ -127,17 +133,83 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
 TNativeWindow::~TNativeWindow() {
     if (Small) SDL_FreeSurface(Small);
     if (Own) SDL_FreeSurface(Own);
+    if (Pixels) SDL_FreeSurface(Pixels);
+    if (Texture) SDL_DestroyTexture(Texture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
 }
 
 std::uint32_t TNativeWindow::WindowId() const { return SDL_GetWindowID(Window); }
+
+TSize TNativeWindow::ClientPixels() const {
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    if (!Ratio) return points;
+    if (points == AskedPoints) return AskedPixels;
+    return {PixelsOfPoints(points.Width, *Ratio), PixelsOfPoints(points.Height, *Ratio)};
+}
+
+void TNativeWindow::SetClientPixels(TSize pixels) {
+    AskedPixels = pixels;
+    AskedPoints = Ratio ? TSize{PointsHolding(pixels.Width, *Ratio), PointsHolding(pixels.Height, *Ratio)} : pixels;
+    SDL_SetWindowSize(Window, AskedPoints.Width, AskedPoints.Height);
+}
+
+TPoint TNativeWindow::DevicePoint(TPoint point) const {
+    if (!Ratio) return point;
+    return {PixelsOfPoints(point.X, *Ratio), PixelsOfPoints(point.Y, *Ratio)};
+}
+
+// The screen in the output's pixels, afresh where the window's buffer
+// changed size (a resize, full screen).
+SDL_Surface* TNativeWindow::FetchPixels() {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(Window, &width, &height);
+    if (!Renderer && !(Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED)))
+        Fail("cannot draw on the window");
+    if (Pixels && (Pixels->w != width || Pixels->h != height)) {
+        SDL_FreeSurface(Pixels);
+        SDL_DestroyTexture(Texture);
+        Pixels = nullptr;
+        Texture = nullptr;
+    }
+    if (!Pixels) {
+        Pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat);
+        Texture = Pixels ? SDL_CreateTexture(Renderer, CanvasPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height)
+                         : nullptr;
+        if (!Texture) Fail("cannot create the window's canvas");
+        SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);  // one to one; never smoothed
+    }
+    FillSurface(Pixels, Form.design_.Color);
+    return Pixels;
+}
+
+// The changed areas (all where `rects` is null) to the texture, and the
+// texture whole onto the window's buffer, pixel for pixel.
+bool TNativeWindow::SendPixels(const std::vector<SDL_Rect>* rects) {
+    const auto upload = [this](const SDL_Rect* r) {
+        const SDL_Rect all{0, 0, Pixels->w, Pixels->h};
+        SDL_Rect area;
+        if (!SDL_IntersectRect(r ? r : &all, &all, &area)) return true;
+        const auto* first = static_cast<const std::uint8_t*>(Pixels->pixels) + area.y * Pixels->pitch + area.x * 4;
+        return SDL_UpdateTexture(Texture, &area, first, Pixels->pitch) == 0;
+    };
+    bool sent = true;
+    if (!rects) sent = upload(nullptr);
+    else
+        for (const SDL_Rect& r : *rects) sent = upload(&r) && sent;
+    if (!sent || SDL_RenderCopy(Renderer, Texture, nullptr, nullptr) != 0) return false;
+    SDL_RenderPresent(Renderer);
+    return true;
+}
 
 SDL_Surface* TNativeWindow::CanvasSurface() const { return Target; }
 
 void TNativeWindow::ResizeCanvas() {
     const int scale = Form.scale_;
     int width = 0, height = 0;
-    SDL_GetWindowSize(Window, &width, &height);
+    if (Ratio) SDL_GetWindowSizeInPixels(Window, &width, &height);
+    else SDL_GetWindowSize(Window, &width, &height);
     const SDL_Surface* current = scale > 1 ? Screen : Target;
     const bool screenFits = current && current->w == width && current->h == height;
     const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
@@ -177,7 +249,7 @@ void TNativeWindow::Rescale() {
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays
 // and is enlarged onto it whole at the next present.
 void TNativeWindow::FetchScreen(SDL_Surface* same) {
-    SDL_Surface* surface = FetchCanvas(Window, same, Own, Form.design_.Color);
+    SDL_Surface* surface = Ratio ? FetchPixels() : FetchCanvas(Window, same, Own, Form.design_.Color);
     if (Form.scale_ == 1) {
         SetCanvas(surface);
         return;
@@ -201,14 +273,15 @@ bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
         else
             for (const TRect& r : plan.Changed) EnlargePixels(small, screen, r, s);
     }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(plan.Send.size());
+    for (const TRect& r : plan.Send) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
+    if (Ratio) return SendPixels(plan.All ? nullptr : &rects);
     if (Own) {
         SDL_Surface* target = SDL_GetWindowSurface(Window);
         if (!target) Fail("cannot get the window surface");
         SDL_BlitSurface(Own, nullptr, target, nullptr);
     }
-    std::vector<SDL_Rect> rects;
-    rects.reserve(plan.Send.size());
-    for (const TRect& r : plan.Send) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
     return (plan.All ? SDL_UpdateWindowSurface(Window)
                      : SDL_UpdateWindowSurfaceRects(Window, rects.data(), static_cast<int>(rects.size()))) == 0;
 }

@@ -15,6 +15,9 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform {
@@ -50,6 +53,13 @@ struct TNativeWindow {
     // FormPaint and a present.
     void HandleEvent(const SDL_Event& event);
     std::uint32_t WindowId() const;
+    // The client's size in screen pixels, as last asked for while SDL's
+    // record is the size asked (points hold a fractional number of pixels),
+    // else SDL's record in pixels.
+    TSize ClientPixels() const;
+    void SetClientPixels(TSize pixels);
+    // A point of SDL's events on the window in screen pixels.
+    TPoint DevicePoint(TPoint point) const;
 
     TForm& Form;
     SDL_Window* Window = nullptr;
@@ -58,6 +68,15 @@ struct TNativeWindow {
     std::vector<std::uint32_t> SmallPixels;  // Small's pixels, kept at the largest size yet
     SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
     SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
+    // On Wayland at a fractional output scale SDL's window surface has a
+    // pixel a point, and SDL would stretch it onto the output's pixels: the
+    // screen is then a surface of the output's pixels sent one to one
+    // through a renderer of the window's own.
+    std::optional<float> Ratio;  // pixels a point there
+    SDL_Surface* Pixels = nullptr;
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Texture* Texture = nullptr;
+    TSize AskedPixels, AskedPoints;
 
     // Where the window was found, and SDL's record of it then. SDL keeps its
     // record from the window's configure events, so while the record stays
@@ -81,6 +100,8 @@ struct TNativeWindow {
 
 private:
     void SetCanvas(SDL_Surface* surface);
+    SDL_Surface* FetchPixels();
+    bool SendPixels(const std::vector<SDL_Rect>* rects);
 };
 
 // The SDL window of a form, and its id in SDL's events.
