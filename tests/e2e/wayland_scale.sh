@@ -93,9 +93,13 @@ read -r kw kh kx ky <<<"$(convert "$tmp/now.png" -fill black +opaque '#0078D7' -
   -format '%@' info: | sed 's/[x+]/ /g')"
 [ "${kw}x$kh" = $((88 * S))x$((26 * S)) ] || fail "$name: the box's button is ${kw}x$kh, not $((88 * S))x$((26 * S))"
 expect_blocks "$tmp/now.png" $((kx - 16 * S)) $((ky - 71 * S)) $((kw + 32 * S)) $((kh + 82 * S)) "the box"
-xdotool key Return
-wait_for 'shoot "$tmp/now.png"; [ "$(white)" -lt $((5000 * S * S)) ]' 5 || fail "$name: Enter did not close the box"
-echo "[${SECONDS}s] $name: a box with its button ${kw}x$kh at $kx, $ky in $S × $S blocks; Enter closed it"
+# Its button answers a click in the output's pixels (sway and KWin follow
+# the X pointer at once; weston may not have it yet, and takes Enter).
+if [ "$WINDOW_MANAGER" = weston ]; then closed=Enter; xdotool key Return
+else closed="a click"; xdotool mousemove --sync $((kx + kw / 2)) $((ky + kh / 2)) click 1
+fi
+wait_for 'shoot "$tmp/now.png"; [ "$(white)" -lt $((5000 * S * S)) ]' 5 || fail "$name: $closed did not close the box"
+echo "[${SECONDS}s] $name: a box with its button ${kw}x$kh at $kx, $ky in $S × $S blocks; $closed closed it"
 
 kill -TERM "$GAME_PID"
 await_exit 10
