@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -148,6 +149,20 @@ int FittingScale(int scale, TSize window, TSize monitor) {
 
 int ChooseMonitorScale(int dpi, TSize monitor, TSize window) {
     return FittingScale(NearestWholeScale(dpi / 96.0), window, monitor);
+}
+
+double OutputScale(TSize mode, TSize logical) {
+    if (logical.Width <= 1 || logical.Height <= 1) return 1;
+    const auto within = [](int m, int l) { return std::pair{m / (l + 1.0), m / (l - 1.0)}; };
+    const auto [wLow, wHigh] = within(mode.Width, logical.Width);
+    const auto [hLow, hHigh] = within(mode.Height, logical.Height);
+    const double low = std::max(wLow, hLow), high = std::min(wHigh, hHigh);
+    constexpr int MostDenominator = 120;  // the fractional-scale protocol's own unit
+    for (int q = 1; q <= MostDenominator && low < high; ++q) {
+        const double p = std::floor(low * q) + 1;
+        if (p / q < high) return p / q;
+    }
+    return static_cast<double>(mode.Width) / logical.Width;
 }
 
 int PixelsOfPoints(int points, float ratio) { return static_cast<int>(std::lround(static_cast<float>(points) * ratio)); }

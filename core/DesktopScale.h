@@ -35,13 +35,19 @@ struct TDesktop {
 // nearest whole one, else 1; 1 under Xwayland with a 96-dpi root.
 int WantedDesktopScale(const TDesktop& desktop);
 
-// Where a Wayland window's points are a fractional number of pixels (SDL's
-// buffer is lround(points × `ratio`) pixels, shown on `points` of the
+// A Wayland compositor's output scale from the output's mode and the
+// logical size it gives for it (xdg-output), each a whole number cut or
+// rounded from mode ÷ scale: the simplest fraction within a point of both
+// (2560 × 1440 shown as 1706 × 960 is 3/2, not 1.50059).
+double OutputScale(TSize mode, TSize logical);
+
+// Where a Wayland window's points are a fractional number of pixels (its
+// buffer lround(points × `ratio`) pixels, shown on `points` of the
 // output): the points that hold `pixels`, the fewest whose pixels are whole
 // at `ratio`, so that the compositor maps the buffer one to one onto the
 // output's pixels; the fewest that hold them where none within a few is.
 int PointsHolding(int pixels, float ratio);
-// The pixels SDL gives `points` at `ratio`.
+// The pixels of `points` at `ratio`, rounded as SDL rounds a buffer.
 int PixelsOfPoints(int points, float ratio);
 
 // The whole scale nearest to a fractional one as the eye judges size, by

@@ -98,8 +98,8 @@ TRect DisplayBounds(SDL_Window* window) {
 
 // SDL 2.26 gives a Wayland output's desktop mode in logical points and adds
 // the output's own mode where they differ (from xdg-output's logical size):
-// their ratio is SDL's pixels to a point on that output. A window takes the
-// largest of its outputs', as SDL does when it makes one.
+// the compositor's scale comes from the two. A window takes the largest of
+// its outputs', as SDL does when it makes one.
 std::optional<double> FractionalOutputScale() {
     std::optional<double> largest;
     if (SDL_WasInit(SDL_INIT_VIDEO) && std::string_view(SDL_GetCurrentVideoDriver()) == "wayland") {
@@ -107,7 +107,7 @@ std::optional<double> FractionalOutputScale() {
             SDL_DisplayMode desktop, own;
             if (SDL_GetDesktopDisplayMode(i, &desktop) != 0 || SDL_GetDisplayMode(i, 0, &own) != 0 || desktop.w <= 0)
                 continue;
-            const float ratio = static_cast<float>(own.w) / static_cast<float>(desktop.w);
+            const double ratio = OutputScale({own.w, own.h}, {desktop.w, desktop.h});
             if (!largest || ratio > *largest) largest = ratio;
         }
         if (largest && std::abs(*largest - std::round(*largest)) < 1e-3) largest.reset();

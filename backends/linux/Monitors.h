@@ -30,9 +30,9 @@ TRect HoldingMonitor(SDL_Window* window);
 // The bounds of SDL's display that holds the window, in the output's
 // pixels where a Wayland output's scale is fractional.
 TRect DisplayBounds(SDL_Window* window);
-// SDL's pixels to a point on Wayland, where that is no whole number: a
-// window's buffer then has the output's own pixels, shown through a viewport
-// on its size in points.
+// The output's pixels to a point on Wayland, where that is no whole
+// number: a window's picture then has the output's own pixels, shown
+// through a viewport on its size in points (PixelSurface).
 std::optional<double> FractionalOutputScale();
 
 // The running desktop as seen from its X server (DISPLAY): resources, root

@@ -134,8 +134,7 @@ TNativeWindow::~TNativeWindow() {
     if (Small) SDL_FreeSurface(Small);
     if (Own) SDL_FreeSurface(Own);
     if (Pixels) SDL_FreeSurface(Pixels);
-    if (Texture) SDL_DestroyTexture(Texture);
-    if (Renderer) SDL_DestroyRenderer(Renderer);
+    Over.reset();
     if (Window) SDL_DestroyWindow(Window);
 }
 
@@ -160,47 +159,48 @@ TPoint TNativeWindow::DevicePoint(TPoint point) const {
     return {PixelsOfPoints(point.X, *Ratio), PixelsOfPoints(point.Y, *Ratio)};
 }
 
-// The screen in the output's pixels, afresh where the window's buffer
-// changed size (a resize, full screen).
+// The screen in the output's pixels, afresh where the window's points
+// changed (a resize, full screen).
 SDL_Surface* TNativeWindow::FetchPixels() {
-    int width = 0, height = 0;
-    SDL_GetWindowSizeInPixels(Window, &width, &height);
-    if (!Renderer && !(Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED)))
-        Fail("cannot draw on the window");
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    if (!Over) {
+        Over = std::make_unique<TPixelSurface>(Window);
+        if (!Over->Usable()) Fail("cannot draw on the window");
+    }
+    const int width = PixelsOfPoints(points.Width, *Ratio), height = PixelsOfPoints(points.Height, *Ratio);
     if (Pixels && (Pixels->w != width || Pixels->h != height)) {
         SDL_FreeSurface(Pixels);
-        SDL_DestroyTexture(Texture);
         Pixels = nullptr;
-        Texture = nullptr;
     }
-    if (!Pixels) {
-        Pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat);
-        Texture = Pixels ? SDL_CreateTexture(Renderer, CanvasPixelFormat, SDL_TEXTUREACCESS_STREAMING, width, height)
-                         : nullptr;
-        if (!Texture) Fail("cannot create the window's canvas");
-        SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);  // one to one; never smoothed
-    }
+    if (!Pixels && !(Pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat)))
+        Fail("cannot create the window's canvas");
     FillSurface(Pixels, Form.design_.Color);
     return Pixels;
 }
 
-// The changed areas (all where `rects` is null) to the texture, and the
-// texture whole onto the window's buffer, pixel for pixel.
+// The picture over SDL's surface, the changed areas (all where `rects` is
+// null) marked. With all of it (shown, resized, exposed) SDL's own surface
+// is shown too, in the form's colour: the window is mapped, and the picture
+// over it placed, by SDL's frames.
 bool TNativeWindow::SendPixels(const std::vector<SDL_Rect>* rects) {
-    const auto upload = [this](const SDL_Rect* r) {
-        const SDL_Rect all{0, 0, Pixels->w, Pixels->h};
-        SDL_Rect area;
-        if (!SDL_IntersectRect(r ? r : &all, &all, &area)) return true;
-        const auto* first = static_cast<const std::uint8_t*>(Pixels->pixels) + area.y * Pixels->pitch + area.x * 4;
-        return SDL_UpdateTexture(Texture, &area, first, Pixels->pitch) == 0;
-    };
-    bool sent = true;
-    if (!rects) sent = upload(nullptr);
-    else
-        for (const SDL_Rect& r : *rects) sent = upload(&r) && sent;
-    if (!sent || SDL_RenderCopy(Renderer, Texture, nullptr, nullptr) != 0) return false;
-    SDL_RenderPresent(Renderer);
-    return true;
+    if (!rects) {
+        SDL_Surface* under = SDL_GetWindowSurface(Window);
+        if (!under) return false;
+        FillSurface(under, Form.design_.Color);
+        if (SDL_UpdateWindowSurface(Window) != 0) return false;
+    }
+    TRect changed{0, 0, Pixels->w, Pixels->h};
+    if (rects && !rects->empty()) {
+        changed = {rects->front().x, rects->front().y, rects->front().x + rects->front().w,
+                   rects->front().y + rects->front().h};
+        for (const SDL_Rect& r : *rects)
+            changed = {std::min(changed.Left, r.x), std::min(changed.Top, r.y), std::max(changed.Right, r.x + r.w),
+                       std::max(changed.Bottom, r.y + r.h)};
+    }
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    return Over->Show(Pixels, points, changed);
 }
 
 SDL_Surface* TNativeWindow::CanvasSurface() const { return Target; }
@@ -208,8 +208,11 @@ SDL_Surface* TNativeWindow::CanvasSurface() const { return Target; }
 void TNativeWindow::ResizeCanvas() {
     const int scale = Form.scale_;
     int width = 0, height = 0;
-    if (Ratio) SDL_GetWindowSizeInPixels(Window, &width, &height);
-    else SDL_GetWindowSize(Window, &width, &height);
+    SDL_GetWindowSize(Window, &width, &height);
+    if (Ratio) {
+        width = PixelsOfPoints(width, *Ratio);
+        height = PixelsOfPoints(height, *Ratio);
+    }
     const SDL_Surface* current = scale > 1 ? Screen : Target;
     const bool screenFits = current && current->w == width && current->h == height;
     const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);

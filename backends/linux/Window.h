@@ -5,18 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "PixelSurface.h"
 #include "core/Placement.h"
 #include "core/Types.h"
 #include "platform/Form.h"
 
 struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Rect;
 union SDL_Event;
 
@@ -69,13 +69,12 @@ struct TNativeWindow {
     SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
     SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
     // On Wayland at a fractional output scale SDL's window surface has a
-    // pixel a point, and SDL would stretch it onto the output's pixels: the
-    // screen is then a surface of the output's pixels sent one to one
-    // through a renderer of the window's own.
-    std::optional<float> Ratio;  // pixels a point there
+    // pixel a point, and SDL would stretch it onto a buffer of its own
+    // ratio: the screen is then a surface of the output's pixels shown one
+    // to one over SDL's (PixelSurface).
+    std::optional<float> Ratio;  // the output's pixels a point there
     SDL_Surface* Pixels = nullptr;
-    SDL_Renderer* Renderer = nullptr;
-    SDL_Texture* Texture = nullptr;
+    std::unique_ptr<TPixelSurface> Over;
     TSize AskedPixels, AskedPoints;
 
     // Where the window was found, and SDL's record of it then. SDL keeps its

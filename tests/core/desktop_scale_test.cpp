@@ -128,6 +128,22 @@ TEST(PointsHolding, WholePixelsOnTheOutput) {
     }
 }
 
+// The output's scale from its mode and the logical size a compositor gives
+// for it: exact where that size is, and the simplest fraction where it was
+// cut to whole points.
+TEST(OutputScale, SimplestFractionWithinAPoint) {
+    const struct {
+        TSize mode, logical;
+        double scale;
+    } cases[] = {
+        {{2880, 1620}, {1920, 1080}, 1.5},  {{2560, 1440}, {1706, 960}, 1.5},  {{2560, 1440}, {1707, 960}, 1.5},
+        {{2400, 1350}, {1920, 1080}, 1.25}, {{3840, 2160}, {2194, 1234}, 1.75}, {{3840, 2160}, {1920, 1080}, 2},
+        {{1920, 1080}, {1920, 1080}, 1},    {{2560, 1600}, {1706, 1066}, 1.5},  {{2256, 1504}, {1504, 1002}, 1.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(OutputScale(c.mode, c.logical), c.scale) << c.mode.Width << " on " << c.logical.Width;
+}
+
 // An XSETTINGS property: the byte order, the serial, the count, then each
 // setting (type, name, serial, value), every part padded to four bytes.
 class TSettingsBuilder {

@@ -64,10 +64,13 @@ fi
 colours=$(convert "$tmp/now.png" -crop "64x64+$wx+$wy" +repage -format %k info:)
 echo "[${SECONDS}s] $name: a window of $cw × $ch at $wx, $wy in $S × $S blocks, a brick of $colours colours"
 
-# Full screen: laid out for the output's pixels ÷ S, the playfield four
-# fifths of that width.
+# Full screen: laid out for the output's pixels ÷ S (FULL_CLIENT where the
+# output's logical size, cut to whole points, holds fewer), the playfield
+# four fifths of that width.
 xdotool key alt+Return
-full="$(( (W / S * 4 + 2) / 5 * S )) $((H / S * S)) 0 0"
+full_client=${FULL_CLIENT:-${W}x$H}
+fw=${full_client%x*} fh=${full_client#*x}
+full="$(( (fw / S * 4 + 2) / 5 * S )) $((fh / S * S)) 0 0"
 wait_for 'shoot "$tmp/now.png"; [ "$(playfield_box "$tmp/now.png")" = "$full" ]' 10 ||
   fail "$name, full screen: the playfield is at $(playfield_box "$tmp/now.png"), not $full"
 cp "$tmp/now.png" "$shots/$name-full.png"
