@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -132,7 +133,7 @@ int NearestWholeScale(double scale) {
 }
 
 int WantedDesktopScale(const TDesktop& desktop) {
-    if (!desktop.X11) return 1;
+    if (!desktop.X11) return std::min(NearestWholeScale(desktop.FractionalOutputScale.value_or(1)), MostScale);
     if (desktop.Xwayland && std::abs(desktop.RootDpi - 96) < 1) return 1;
     if (const auto gdk = PositiveInteger(desktop.GdkScale)) return std::min(*gdk, MostScale);
     double asked = 1;
@@ -148,6 +149,35 @@ int FittingScale(int scale, TSize window, TSize monitor) {
 
 int ChooseMonitorScale(int dpi, TSize monitor, TSize window) {
     return FittingScale(NearestWholeScale(dpi / 96.0), window, monitor);
+}
+
+double OutputScale(TSize mode, TSize logical) {
+    if (logical.Width <= 1 || logical.Height <= 1) return 1;
+    const auto within = [](int m, int l) { return std::pair{m / (l + 1.0), m / (l - 1.0)}; };
+    const auto [wLow, wHigh] = within(mode.Width, logical.Width);
+    const auto [hLow, hHigh] = within(mode.Height, logical.Height);
+    const double low = std::max(wLow, hLow), high = std::min(wHigh, hHigh);
+    constexpr int MostDenominator = 120;  // the fractional-scale protocol's own unit
+    for (int q = 1; q <= MostDenominator && low < high; ++q) {
+        const double p = std::floor(low * q) + 1;
+        if (p / q < high) return p / q;
+    }
+    return static_cast<double>(mode.Width) / logical.Width;
+}
+
+int PixelsOfPoints(int points, float ratio) { return static_cast<int>(std::lround(static_cast<float>(points) * ratio)); }
+
+int PointsHolding(int pixels, float ratio) {
+    int fewest = std::max(1, static_cast<int>(std::floor(static_cast<float>(pixels) / ratio)));
+    while (PixelsOfPoints(fewest, ratio) < pixels) ++fewest;
+    // A compositor's ratios are simple fractions (3/2, 5/4, 7/4): a whole
+    // number of pixels comes within a few points.
+    constexpr int Search = 16;
+    for (int points = fewest; points < fewest + Search; ++points) {
+        const float exact = static_cast<float>(points) * ratio;
+        if (std::abs(exact - std::round(exact)) < 1e-3f) return points;
+    }
+    return fewest;
 }
 
 }  // namespace platform

@@ -44,7 +44,7 @@ void MoveFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TFrameE
                                                     frame, design.MinClientSize, client, size);
     if (change.Size || change.Position) w.Placement.reset();
     if (change.Size) {
-        SDL_SetWindowSize(w.Window, change.Size->Width, change.Size->Height);
+        w.SetClientPixels(*change.Size);
         w.ResizeCanvas();
         form.Present();
     }
@@ -68,9 +68,8 @@ void PlaceFrame(TForm& form, TNativeWindow& w, const TFormDesign& design, TBorde
     // screen, or borderless); the bounds are placed on the way back.
     if (w.Monitor) return;
     TPoint recorded;
-    TSize size;
     SDL_GetWindowPosition(w.Window, &recorded.X, &recorded.Y);
-    SDL_GetWindowSize(w.Window, &size.Width, &size.Height);
+    const TSize size = w.ClientPixels();
     if (!w.Placement || w.Placement->Recorded != recorded || w.Placement->RecordedSize != size) {
         // A configure event came, or the frame was still missing: look again.
         w.CompositorKnown = false;
@@ -158,8 +157,7 @@ void TForm::Show(TForm* owner) {
     const bool centre = !w.ShownBefore && design_.DesktopCenter && borderStyle_ != TBorderStyle::bsNone;
     w.ShownBefore = true;
     const TRect monitor = HoldingMonitor(w.Window);
-    TSize client;
-    SDL_GetWindowSize(w.Window, &client.Width, &client.Height);
+    const TSize client = w.ClientPixels();
     // poDesktopCenter centres the outer frame. A window manager frames a new
     // window around the position it asked for, so ask for the outer frame's
     // own corner, from the frame it will get; where it does not tell that
@@ -226,7 +224,7 @@ void TForm::SetBorderStyle(TBorderStyle style) {
     // would leave the X window as it was: a borderless window over the
     // monitor does it. Either covers the monitor that holds the window now.
     const TRect monitor = HoldingMonitor(w.Window);
-    SDL_GetWindowSize(w.Window, &w.WindowedSize.Width, &w.WindowedSize.Height);
+    w.WindowedSize = w.ClientPixels();
     UseScale(EnterFullScreenScale(w.Window, monitor, unscaled_.ClientSize));
     if (WindowManagerRunning(w.Window) && SDL_SetWindowFullscreen(w.Window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         w.FullScreen = true;
@@ -248,11 +246,11 @@ TSize TForm::MonitorSize() const {
     } else if (!w.FullScreen) {
         size = {w.Monitor->Width(), w.Monitor->Height()};
     } else {
-        TSize recorded;
-        SDL_GetWindowSize(w.Window, &recorded.Width, &recorded.Height);
         const TRect display = DisplayBounds(w.Window);
-        size = FullScreenSize(recorded, {display.Width(), display.Height()}, {w.Monitor->Width(), w.Monitor->Height()},
-                              w.WindowedSize, [&w] { return ClientSize(w.Window); });
+        // Wayland has no server to ask: SDL's record is the size.
+        size = FullScreenSize(w.ClientPixels(), {display.Width(), display.Height()},
+                              {w.Monitor->Width(), w.Monitor->Height()}, w.WindowedSize,
+                              [&w] { return w.Ratio ? w.ClientPixels() : ClientSize(w.Window); });
     }
     return {size.Width / scale_, size.Height / scale_};
 }

@@ -90,7 +90,7 @@ void ShowMessage(std::string_view text) {
         }
         if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
             if (event.button.button == SDL_BUTTON_LEFT)
-                box.Mouse(event.type == SDL_MOUSEBUTTONDOWN, {event.button.x, event.button.y});
+                box.Mouse(event.type == SDL_MOUSEBUTTONDOWN, box.Native().DevicePoint({event.button.x, event.button.y}));
             continue;
         }
         if (event.type == SDL_WINDOWEVENT) {

@@ -6,6 +6,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -88,7 +89,30 @@ TRect DisplayBounds(SDL_Window* window) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0)
         Fail("cannot read the monitor's bounds");
+    if (const auto ratio = FractionalOutputScale()) {
+        const auto pixels = [r = static_cast<float>(*ratio)](int points) { return PixelsOfPoints(points, r); };
+        return {pixels(bounds.x), pixels(bounds.y), pixels(bounds.x + bounds.w), pixels(bounds.y + bounds.h)};
+    }
     return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+// SDL 2.26 gives a Wayland output's desktop mode in logical points and adds
+// the output's own mode where they differ (from xdg-output's logical size):
+// the compositor's scale comes from the two. A window takes the largest of
+// its outputs', as SDL does when it makes one.
+std::optional<double> FractionalOutputScale() {
+    std::optional<double> largest;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && std::string_view(SDL_GetCurrentVideoDriver()) == "wayland") {
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_DisplayMode desktop, own;
+            if (SDL_GetDesktopDisplayMode(i, &desktop) != 0 || SDL_GetDisplayMode(i, 0, &own) != 0 || desktop.w <= 0)
+                continue;
+            const double ratio = OutputScale({own.w, own.h}, {desktop.w, desktop.h});
+            if (!largest || ratio > *largest) largest = ratio;
+        }
+        if (largest && std::abs(*largest - std::round(*largest)) < 1e-3) largest.reset();
+    }
+    return largest;
 }
 
 TRect HoldingMonitor(SDL_Window* window) {
@@ -146,6 +170,7 @@ int DesktopScale() {
     TDesktop desktop;
     desktop.X11 = video && std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
     if (desktop.X11) ReadXDesktop(desktop);
+    else desktop.FractionalOutputScale = FractionalOutputScale();
     const char* gdk = std::getenv("GDK_SCALE");
     desktop.GdkScale = gdk ? gdk : "";
     chosenScale = WantedDesktopScale(desktop);

@@ -27,8 +27,13 @@ std::vector<TMonitor> X11Monitors(SDL_Window* window);
 // SDL's display where the server names none, and away from X11.
 TRect HoldingMonitor(SDL_Window* window);
 
-// The bounds of SDL's display that holds the window.
+// The bounds of SDL's display that holds the window, in the output's
+// pixels where a Wayland output's scale is fractional.
 TRect DisplayBounds(SDL_Window* window);
+// The output's pixels to a point on Wayland, where that is no whole
+// number: a window's picture then has the output's own pixels, shown
+// through a viewport on its size in points (PixelSurface).
+std::optional<double> FractionalOutputScale();
 
 // The running desktop as seen from its X server (DISPLAY): resources, root
 // resolution, whether it is Xwayland. Fields the caller knows better

@@ -12,6 +12,7 @@
 
 #include "Native.h"
 #include "Keyboard.h"
+#include "Monitors.h"
 #include "X11WindowManager.h"
 #include "core/Enlarge.h"
 #include "core/Images.h"
@@ -103,10 +104,16 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
 TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form) {
     const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
     const int y = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.Y;
-    // High density: on Wayland SDL then enlarges the window's picture to the
-    // output's scale itself, by whole pixels, rather than leaving the
-    // compositor to blur it. X11 ignores the flag.
-    Window = SDL_CreateWindow(Application ? Application->Title().c_str() : "", x, y, design.ClientSize.Width, design.ClientSize.Height,
+    // High density: on Wayland SDL then enlarges the window's picture to a
+    // whole output scale itself, rather than leaving the compositor to blur
+    // it; at a fractional one it gives the window a buffer of the output's
+    // pixels, shown through a viewport. X11 ignores the flag.
+    if (const auto ratio = FractionalOutputScale()) Ratio = static_cast<float>(*ratio);
+    AskedPixels = design.ClientSize;
+    AskedPoints = Ratio ? TSize{PointsHolding(AskedPixels.Width, *Ratio), PointsHolding(AskedPixels.Height, *Ratio)}
+                        : AskedPixels;
+    const char* caption = Application ? Application->Title().c_str() : "";
+    Window = SDL_CreateWindow(caption, x, y, AskedPoints.Width, AskedPoints.Height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) Fail("cannot create the window");
     try {
@@ -122,10 +129,75 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
 TNativeWindow::~TNativeWindow() {
     if (Small) SDL_FreeSurface(Small);
     if (Own) SDL_FreeSurface(Own);
+    if (Pixels) SDL_FreeSurface(Pixels);
+    Over.reset();
     if (Window) SDL_DestroyWindow(Window);
 }
 
 std::uint32_t TNativeWindow::WindowId() const { return SDL_GetWindowID(Window); }
+
+TSize TNativeWindow::ClientPixels() const {
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    if (!Ratio) return points;
+    if (points == AskedPoints) return AskedPixels;
+    return {PixelsOfPoints(points.Width, *Ratio), PixelsOfPoints(points.Height, *Ratio)};
+}
+
+void TNativeWindow::SetClientPixels(TSize pixels) {
+    AskedPixels = pixels;
+    AskedPoints = Ratio ? TSize{PointsHolding(pixels.Width, *Ratio), PointsHolding(pixels.Height, *Ratio)} : pixels;
+    SDL_SetWindowSize(Window, AskedPoints.Width, AskedPoints.Height);
+}
+
+TPoint TNativeWindow::DevicePoint(TPoint point) const {
+    if (!Ratio) return point;
+    return {PixelsOfPoints(point.X, *Ratio), PixelsOfPoints(point.Y, *Ratio)};
+}
+
+// The screen in the output's pixels, afresh where the window's points
+// changed (a resize, full screen).
+SDL_Surface* TNativeWindow::FetchPixels() {
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    if (!Over) {
+        Over = std::make_unique<TPixelSurface>(Window);
+        if (!Over->Usable()) Fail("cannot draw on the window");
+    }
+    const int width = PixelsOfPoints(points.Width, *Ratio), height = PixelsOfPoints(points.Height, *Ratio);
+    if (Pixels && (Pixels->w != width || Pixels->h != height)) {
+        SDL_FreeSurface(Pixels);
+        Pixels = nullptr;
+    }
+    if (!Pixels && !(Pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, CanvasPixelFormat)))
+        Fail("cannot create the window's canvas");
+    FillSurface(Pixels, Form.design_.Color);
+    return Pixels;
+}
+
+// The picture over SDL's surface, the changed areas (all where `rects` is
+// null) marked. With all of it (shown, resized, exposed) SDL's own surface
+// is shown too, in the form's colour: the window is mapped, and the picture
+// over it placed, by SDL's frames.
+bool TNativeWindow::SendPixels(const std::vector<SDL_Rect>* rects) {
+    if (!rects) {
+        SDL_Surface* under = SDL_GetWindowSurface(Window);
+        if (!under) return false;
+        FillSurface(under, Form.design_.Color);
+        if (SDL_UpdateWindowSurface(Window) != 0) return false;
+    }
+    TRect changed{0, 0, Pixels->w, Pixels->h};
+    if (rects && !rects->empty()) {
+        changed = {rects->front().x, rects->front().y, rects->front().x + rects->front().w,
+                   rects->front().y + rects->front().h};
+        for (const SDL_Rect& r : *rects)
+            changed = {std::min(changed.Left, r.x), std::min(changed.Top, r.y), std::max(changed.Right, r.x + r.w),
+                       std::max(changed.Bottom, r.y + r.h)};
+    }
+    TSize points;
+    SDL_GetWindowSize(Window, &points.Width, &points.Height);
+    return Over->Show(Pixels, points, changed);
+}
 
 SDL_Surface* TNativeWindow::CanvasSurface() const { return Target; }
 
@@ -133,6 +205,10 @@ void TNativeWindow::ResizeCanvas() {
     const int scale = Form.scale_;
     int width = 0, height = 0;
     SDL_GetWindowSize(Window, &width, &height);
+    if (Ratio) {
+        width = PixelsOfPoints(width, *Ratio);
+        height = PixelsOfPoints(height, *Ratio);
+    }
     const SDL_Surface* current = scale > 1 ? Screen : Target;
     const bool screenFits = current && current->w == width && current->h == height;
     const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
@@ -172,7 +248,7 @@ void TNativeWindow::Rescale() {
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays
 // and is enlarged onto it whole at the next present.
 void TNativeWindow::FetchScreen(SDL_Surface* same) {
-    SDL_Surface* surface = FetchCanvas(Window, same, Own, Form.design_.Color);
+    SDL_Surface* surface = Ratio ? FetchPixels() : FetchCanvas(Window, same, Own, Form.design_.Color);
     if (Form.scale_ == 1) {
         SetCanvas(surface);
         return;
@@ -196,14 +272,15 @@ bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
         else
             for (const TRect& r : plan.Changed) EnlargePixels(small, screen, r, s);
     }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(plan.Send.size());
+    for (const TRect& r : plan.Send) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
+    if (Ratio) return SendPixels(plan.All ? nullptr : &rects);
     if (Own) {
         SDL_Surface* target = SDL_GetWindowSurface(Window);
         if (!target) Fail("cannot get the window surface");
         SDL_BlitSurface(Own, nullptr, target, nullptr);
     }
-    std::vector<SDL_Rect> rects;
-    rects.reserve(plan.Send.size());
-    for (const TRect& r : plan.Send) rects.push_back({r.Left * s, r.Top * s, r.Width() * s, r.Height() * s});
     return (plan.All ? SDL_UpdateWindowSurface(Window)
                      : SDL_UpdateWindowSurfaceRects(Window, rects.data(), static_cast<int>(rects.size()))) == 0;
 }

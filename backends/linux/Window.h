@@ -5,16 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "PixelSurface.h"
 #include "core/Placement.h"
 #include "core/Types.h"
 #include "platform/Form.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform {
@@ -47,6 +50,13 @@ struct TNativeWindow {
     // FormPaint and a present.
     void HandleEvent(const SDL_Event& event);
     std::uint32_t WindowId() const;
+    // The client's size in screen pixels, as last asked for while SDL's
+    // record is the size asked (points hold a fractional number of pixels),
+    // else SDL's record in pixels.
+    TSize ClientPixels() const;
+    void SetClientPixels(TSize pixels);
+    // A point of SDL's events on the window in screen pixels.
+    TPoint DevicePoint(TPoint point) const;
 
     TForm& Form;
     SDL_Window* Window = nullptr;
@@ -55,6 +65,14 @@ struct TNativeWindow {
     std::vector<std::uint32_t> SmallPixels;  // Small's pixels, kept at the largest size yet
     SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
     SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
+    // On Wayland at a fractional output scale SDL's window surface has a
+    // pixel a point, and SDL would stretch it onto a buffer of its own
+    // ratio: the screen is then a surface of the output's pixels shown one
+    // to one over SDL's (PixelSurface).
+    std::optional<float> Ratio;  // the output's pixels a point there
+    SDL_Surface* Pixels = nullptr;
+    std::unique_ptr<TPixelSurface> Over;
+    TSize AskedPixels, AskedPoints;
 
     // Where the window was found, and SDL's record of it then. SDL keeps its
     // record from the window's configure events, so while the record stays
@@ -78,6 +96,8 @@ struct TNativeWindow {
 
 private:
     void SetCanvas(SDL_Surface* surface);
+    SDL_Surface* FetchPixels();
+    bool SendPixels(const std::vector<SDL_Rect>* rects);
 };
 
 // The SDL window of a form, and its id in SDL's events.

@@ -94,7 +94,8 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
         const TRect centred = CentredOn(RectOf(info.rcMonitor), outer);
         at = {centred.Left, centred.Top};
     }
-    Window = CreateWindowExW(ExStyleOf(shown.BorderStyle), ClassName, Widen(Application ? Application->Title() : std::string()).c_str(), StyleOf(shown.BorderStyle),
+    const std::wstring caption = Widen(Application ? Application->Title() : std::string());
+    Window = CreateWindowExW(ExStyleOf(shown.BorderStyle), ClassName, caption.c_str(), StyleOf(shown.BorderStyle),
                              at.X, at.Y, outer.Width, outer.Height, nullptr, nullptr, GetModuleHandleW(nullptr),
                              this);
     if (!Window) Fail("cannot create the window");

@@ -36,9 +36,10 @@ TDesktop Xwayland(std::optional<double> dpi, double rootDpi, std::string_view gd
     d.RootDpi = rootDpi;
     return d;
 }
-TDesktop Wayland() {
+TDesktop Wayland(std::optional<double> fraction = std::nullopt) {
     TDesktop d = X11(192, "2", 2);
     d.X11 = false;
+    d.FractionalOutputScale = fraction;
     return d;
 }
 
@@ -65,6 +66,10 @@ const ScaleCase ScaleCases[] = {
     {"XwaylandWithALogicalRootIsOne", Xwayland(192, 96, "2"), 1},
     {"XwaylandWithAPhysicalRootTakesTheDpi", Xwayland(192, 192), 2},
     {"WaylandLeavesItToSdl", Wayland(), 1},
+    {"WaylandAtOneFiftyPercentIsTwo", Wayland(1.5), 2},
+    {"WaylandAtOneTwentyFivePercentIsOne", Wayland(1.25), 1},
+    {"WaylandAtOneSeventyFivePercentIsTwo", Wayland(1.75), 2},
+    {"WaylandAtTwoFiftyPercentIsThree", Wayland(2.5), 3},
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
@@ -100,6 +105,43 @@ TEST(NearestWholeScale, ByRatio) {
     } cases[] = {{0.5, 1},  {1, 1},    {1.25, 1}, {1.41, 1}, {1.42, 2}, {1.5, 2}, {1.75, 2},
                  {2, 2},    {2.25, 2}, {2.44, 2}, {2.45, 3}, {3, 3},    {3.46, 3}, {3.47, 4}};
     for (const auto& c : cases) EXPECT_EQ(NearestWholeScale(c.scale), c.whole) << c.scale;
+}
+
+// A Wayland window at a fractional scale: the fewest points whose buffer
+// (SDL's lround of points × ratio) holds the pixels and is a whole number of
+// the output's pixels; the fewest that hold them where the ratio is no
+// simple fraction.
+TEST(PointsHolding, WholePixelsOnTheOutput) {
+    const struct {
+        int pixels;
+        float ratio;
+        int points, buffer;
+    } cases[] = {
+        {1600, 1.5f, 1068, 1602},  {1036, 1.5f, 692, 1038},  {1200, 1.5f, 800, 1200},   {800, 1.25f, 640, 800},
+        {518, 1.25f, 416, 520},    {1600, 1.75f, 916, 1603}, {1036, 1.75f, 592, 1036},  {960, 1.5f, 640, 960},
+        {1600, 2560.0f / 1706, 1066, 1600},  {1, 1.5f, 2, 3},
+    };
+    for (const auto& c : cases) {
+        const int points = PointsHolding(c.pixels, c.ratio);
+        EXPECT_EQ(points, c.points) << c.pixels << " at " << c.ratio;
+        EXPECT_EQ(PixelsOfPoints(points, c.ratio), c.buffer) << c.pixels << " at " << c.ratio;
+    }
+}
+
+// The output's scale from its mode and the logical size a compositor gives
+// for it: exact where that size is, and the simplest fraction where it was
+// cut to whole points.
+TEST(OutputScale, SimplestFractionWithinAPoint) {
+    const struct {
+        TSize mode, logical;
+        double scale;
+    } cases[] = {
+        {{2880, 1620}, {1920, 1080}, 1.5},  {{2560, 1440}, {1706, 960}, 1.5},  {{2560, 1440}, {1707, 960}, 1.5},
+        {{2400, 1350}, {1920, 1080}, 1.25}, {{3840, 2160}, {2194, 1234}, 1.75}, {{3840, 2160}, {1920, 1080}, 2},
+        {{1920, 1080}, {1920, 1080}, 1},    {{2560, 1600}, {1706, 1066}, 1.5},  {{2256, 1504}, {1504, 1002}, 1.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(OutputScale(c.mode, c.logical), c.scale) << c.mode.Width << " on " << c.logical.Width;
 }
 
 // An XSETTINGS property: the byte order, the serial, the count, then each
