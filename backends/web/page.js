@@ -162,7 +162,9 @@ mergeInto(LibraryManager.library, {
     var ratio = window.devicePixelRatio || 1;
     c.canvas.style.width = (width / ratio) + 'px';
     c.canvas.style.height = (height / ratio) + 'px';
-    c.context = c.canvas.getContext('2d', {alpha: false});
+    // Desynchronized: each put's frame goes straight to the compositor, with
+    // no frame of the whole document (style, layout, paint, commit) for it.
+    c.context = c.canvas.getContext('2d', {alpha: false, desynchronized: true});
     c.image = null;
   },
 
