@@ -8,6 +8,7 @@
 //   background    a frozen (background) page comes back with no burst of ticks
 //   repeats       a held key's repeats typed during a tone count as one key
 //   closing_tones keys typed during a stage's closing tones answer neither its box nor the next stage
+//   late_suspend  a tone typed while the audio's rest has yet to land sounds whole
 // The page comes from POMURU_PAGE (the known stage's from POMURU_KNOWN_PAGE), the pictures (the build's .bmp files) from
 // POMURU_PICTURES, the scripted player from POMURU_PLANNER.
 'use strict';
@@ -84,12 +85,33 @@ window.pomuruKeyTimes = [];
 window.addEventListener('keydown', (e) => pomuruKeyTimes.push({key: e.key, repeat: e.repeat, at: performance.now()}), true);
 `;
 
-async function Open({scale = 1, audio = false, known = false} = {}) {
+// The audio's suspend landing late, as on a busy machine, where the audio
+// thread takes it some quanta after the page asked and the context reads
+// 'running' until then: here it lands 60 ms after the next key, while the
+// tone that key brings sounds. Resumes keep their order behind it.
+const LateSuspend = `
+window.pomuruSuspends = [];
+{ const suspend = AudioContext.prototype.suspend, resume = AudioContext.prototype.resume;
+  let chain = Promise.resolve();
+  AudioContext.prototype.suspend = function() {
+    const c = this, s = {asked: performance.now()};
+    pomuruSuspends.push(s);
+    const key = new Promise((r) => window.addEventListener('keydown', r, {once: true, capture: true}));
+    return (chain = chain.then(() => key).then(() => new Promise((r) => setTimeout(r, 60))).then(() => {
+      s.landed = performance.now();
+      return suspend.call(c);
+    }));
+  };
+  AudioContext.prototype.resume = function() { const c = this; return (chain = chain.then(() => resume.call(c))); };
+}
+`;
+
+async function Open({scale = 1, audio = false, known = false, lateSuspend = false} = {}) {
   const server = await serve(known ? process.env.POMURU_KNOWN_PAGE : process.env.POMURU_PAGE);
   const b = await Browser.launch([`--screen-info={${Screen.width}x${Screen.height}}`, `--window-size=${Screen.width},${Screen.height}`]);
   b.server = server;
   b.url = `http://127.0.0.1:${server.address().port}/`;
-  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '')});
+  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '') + (lateSuspend ? LateSuspend : '')});
   if (scale !== 1)
     await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false});
   return b;
@@ -325,15 +347,7 @@ const cases = {
     // with room beyond it: that Right eats, and its tone holds the game
     // still while Right is held down and repeats.
     const b = await Open({known: true});
-    let f = await FirstFrame(b);
-    for (let step = 0; ; ++step) {
-      assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
-      const {x, y} = f.creature;
-      if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') break;
-      await b.key('Right');
-      await sleep(250);
-      f = await FieldUntil(b, (g) => g.creature, 'the creature');
-    }
+    let f = await WalkToFood(b);
     const eat = {x: f.creature.x + 1, y: f.creature.y};
     const tones = (await b.evaluate('pomuruTones.length'));
     await b.keyDown('Right');
@@ -350,6 +364,28 @@ const cases = {
     await sleep(700);
     f = await Field(b);
     assert.strictEqual(f.creature.x, eat.x + 1, `the repeats moved it on: ${JSON.stringify(f.creature)} from the food at ${JSON.stringify(eat)}`);
+    await Close(b);
+  },
+
+  async late_suspend() {
+    // The audio rests after a quiet second; a Right that eats comes before
+    // that rest has landed: its tone sounds whole, at once.
+    const b = await Open({audio: true, known: true, lateSuspend: true});
+    await WalkToFood(b);
+    const asked = await b.evaluate('pomuruSuspends.length');
+    await b.until(`pomuruSuspends.length > ${asked}`, 5000, 'the audio to rest');
+    await b.evaluate('pomuruAudio.chunks = []');
+    await b.key('Right');
+    const landed = await b.until('pomuruSuspends[pomuruSuspends.length - 1].landed', 3000, 'the rest to land');
+    const key = (await b.evaluate('pomuruKeyTimes')).slice(-1)[0].at;
+    assert.ok(key < landed && landed < key + 125, `the rest landed during the tone: key ${key}, landed ${landed}`);
+    await sleep(500);
+    // Each run of the 1000 Hz wave recorded (a resume may leave a gap of
+    // whole quanta between two), together the tone's 125 ms.
+    const tones = Tones(await b.evaluate('pomuruAudio'));
+    const ms = tones.reduce((sum, t) => sum + t.ms, 0);
+    assert.ok(tones.length && tones.every((t) => Math.abs(t.hz - 1000) < 30 || t.ms < 3), `the eating tone alone: ${JSON.stringify(tones)}`);
+    assert.ok(Math.abs(ms - 125) <= 6, `the eating tone sounded ${ms} ms of its 125: ${JSON.stringify(tones)}`);
     await Close(b);
   },
 
@@ -376,6 +412,21 @@ const cases = {
     await Close(b);
   },
 };
+
+// On the known stage, Rights one by one from the first frame until food
+// lies to the right with room beyond it, so that the next Right eats; the
+// field then.
+async function WalkToFood(b) {
+  let f = await FirstFrame(b);
+  for (let step = 0; ; ++step) {
+    assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
+    const {x, y} = f.creature;
+    if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') return f;
+    await b.key('Right');
+    await sleep(250);
+    f = await FieldUntil(b, (g) => g.creature, 'the creature');
+  }
+}
 
 // The scripted player: the next key from the field the page shows, until `done`.
 let planner = null;
