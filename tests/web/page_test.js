@@ -15,7 +15,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const {Browser, sleep} = require('./browser.js');
+const {Browser, ReadPng, sleep} = require('./browser.js');
 const {serve} = require('../../backends/web/serve.js');
 
 const {Pictures, PageHelpers} = require('./field.js');
@@ -112,8 +112,11 @@ async function Open({scale = 1, audio = false, known = false, lateSuspend = fals
   b.server = server;
   b.url = `http://127.0.0.1:${server.address().port}/`;
   await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '') + (lateSuspend ? LateSuspend : '')});
-  if (scale !== 1)
-    await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false});
+  // The page's viewport the whole screen, as a player's browser gives its
+  // full-screen element: headless Chromium keeps rows of its window's frame
+  // out of it, even in full screen.
+  await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false,
+                                                      screenWidth: Screen.width, screenHeight: Screen.height});
   return b;
 }
 
@@ -259,7 +262,23 @@ const cases = {
     assert.deepStrictEqual({w: full.w, h: full.h, panel: full.panel}, {w: Screen.width, h: Screen.height, panel: 0});
     assert.ok(full.title > 20 && full.score > 20, JSON.stringify(full));
     assert.strictEqual(full.field, Pictures.BLOCK[0], 'the stretched wall at the top left');
-    await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'full-screen.png') : '/dev/null');
+    // The capture of the whole screen is the canvas, pixel for pixel, where
+    // no tick changed the canvas between its reads before and after (each a
+    // PNG of it, quick to take): taken a little after a tick, as the browser
+    // shows a put a frame or so after it.
+    const read = async () => Buffer.from((await b.evaluate('pomuruCanvas().toDataURL()')).split(',')[1], 'base64');
+    await b.evaluate('window.pomuruBefore = pomuruCanvas().toDataURL()');
+    await b.until('pomuruCanvas().toDataURL() !== pomuruBefore', 2000, 'a tick');
+    await sleep(100);
+    const pngs = [await read(), await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'full-screen.png') : '/dev/null'),
+                  await read()];
+    const [before, shot, after] = [ReadPng(pngs[0]).pixels, ReadPng(pngs[1]), ReadPng(pngs[2]).pixels];
+    assert.deepStrictEqual({width: shot.width, height: shot.height}, Screen, 'the capture is the whole screen');
+    let still = 0, differing = 0;
+    for (let i = 0; i < shot.pixels.length; ++i)
+      if (before[i] === after[i]) { ++still; differing += shot.pixels[i] !== before[i]; }
+    assert.ok(still > 0.9 * shot.pixels.length, `${still} pixels unchanged by ticks`);
+    assert.strictEqual(differing, 0, `${differing} pixels of the capture are not the canvas's`);
     await b.key('Enter', {alt: true});
     await b.until('!document.fullscreenElement && pomuruCanvas().width === 800', 3000, 'the window back');
     let f = await FieldUntil(b, (f) => f.creature && f.mantis, 'the field back');
