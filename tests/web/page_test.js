@@ -81,6 +81,16 @@ AudioBufferSourceNode.prototype.start = function(when, ...rest) {
   pomuruTones.push({at: performance.now() + late, ms: this.buffer.duration * 1000, hz: Math.round(flips / 2 / this.buffer.duration)});
   return start.call(this, when, ...rest);
 };
+// Resolves once no tone started so far sounds. The game stands still while
+// its tones sound; a read of the field meanwhile would only take the page's
+// main thread from it, and a tone queued late leaves a gap in a sequence.
+window.pomuruQuiet = () => new Promise((resolve) => {
+  const wait = () => {
+    const left = Math.max(0, ...pomuruTones.map((t) => t.at + t.ms)) - performance.now();
+    if (left > 0) setTimeout(wait, left + 5); else resolve(true);
+  };
+  wait();
+});
 window.pomuruKeyTimes = [];
 window.addEventListener('keydown', (e) => pomuruKeyTimes.push({key: e.key, repeat: e.repeat, at: performance.now()}), true);
 `;
@@ -461,6 +471,7 @@ async function PlayUntil(b, done, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   while (!(await done())) {
     if (Date.now() > end) throw new Error('the scripted player ran out of time');
+    await b.evaluate('pomuruQuiet()');
     const f = await Field(b);
     if (!f || !f.creature || !f.mantis) { await sleep(10); continue; }
     const key = p.ccall('pomuru_plan', 'number', ['string', 'number', 'number', 'number', 'number', 'number'],
@@ -470,6 +481,7 @@ async function PlayUntil(b, done, timeoutMs = 60000) {
     await b.key(name);
     // Each planned key changes the field: the next plan starts from that.
     const before = JSON.stringify(f);
+    await b.evaluate('pomuruQuiet()');
     for (let i = 0; i < 20 && JSON.stringify(await Field(b)) === before; ++i) await sleep(5);
   }
 }
