@@ -36,6 +36,7 @@ AudioNode.prototype.connect = function(target, ...rest) {
     this.pomuruTapped = true;
     const node = this, context = this.context;
     pomuruAudio.rate = context.sampleRate;
+    window.pomuruAudioContext = context;
     context.audioWorklet.addModule(tap).then(() => {
       const w = new AudioWorkletNode(context, 'pomuru-tap');
       w.port.onmessage = (e) => pomuruAudio.chunks.push(e.data);
@@ -316,7 +317,8 @@ const cases = {
     }
     console.log(JSON.stringify(tones));
     const eat = tones.find((t) => Math.abs(t.hz - 1000) < 30);
-    assert.ok(eat, `the eating tone, 1000 Hz, among ${JSON.stringify(tones)}`);
+    assert.ok(eat, `the eating tone, 1000 Hz, among ${JSON.stringify(tones)} recorded; the page started ` +
+              `${JSON.stringify(await b.evaluate('pomuruTones'))}, its audio ${await b.evaluate('window.pomuruAudioContext && pomuruAudioContext.state')}`);
     assert.ok(Math.abs(eat.ms - 125) <= 6, `the eating tone lasts ${eat.ms} ms`);
     await Close(b);
   },
