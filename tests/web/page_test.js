@@ -308,8 +308,10 @@ const cases = {
   async tones() {
     const b = await Open({audio: true});
     await FirstFrame(b);
-    // The scripted player eats.
-    await PlayUntil(b, async () => (await b.evaluate('pomuruWhite(650, 200, 150, 25)')) !== (await b.evaluate('window.pomuruScore0')), 20000);
+    // The scripted player eats, until the page has started an eating tone
+    // (food the creature falls onto before the first key sounds nothing: a
+    // browser lets a page sound only after a gesture).
+    await PlayUntil(b, () => b.evaluate('pomuruTones.some((t) => Math.abs(t.hz - 1000) < 30)'), 20000);
     let tones = [];
     for (let waited = 0; waited < 3000 && !tones.some((t) => t.hz > 900); waited += 200) {
       await sleep(200);
@@ -469,7 +471,6 @@ async function Planner() {
 
 async function PlayUntil(b, done, timeoutMs = 60000) {
   const p = await Planner();
-  await b.evaluate('window.pomuruScore0 = pomuruWhite(650, 200, 150, 25)');
   const end = Date.now() + timeoutMs;
   while (!(await done())) {
     if (Date.now() > end) throw new Error('the scripted player ran out of time');
