@@ -31,14 +31,27 @@ mergeInto(LibraryManager.library, {
       Pomuru.gain = Pomuru.audio.createGain();
       Pomuru.gain.connect(Pomuru.audio.destination);
       // A browser that lets the page sound at once would keep it running.
-      if (!Pomuru.resumed && Pomuru.audio.state === 'running') Pomuru.audio.suspend();
+      if (!Pomuru.resumed && Pomuru.audio.state === 'running') Pomuru.sleep();
     },
     wakeAudio: function() {
       Pomuru.makeAudio();
       if (!Pomuru.audio || Pomuru.audio.state === 'closed') return;
       Pomuru.resumed = true;
-      if (Pomuru.audio.state !== 'running') Pomuru.audio.resume();
+      Pomuru.run();
       Pomuru.restLater();
+    },
+    // A suspend asked for lands on the audio thread a while later, and the
+    // context reads 'running' until then: a tone queued meanwhile would be
+    // cut where it lands, so what was asked counts, not only the state.
+    resting: false,
+    sleep: function() {
+      Pomuru.resting = true;
+      Pomuru.audio.suspend();
+    },
+    run: function() {
+      if (!Pomuru.resting && Pomuru.audio.state === 'running') return;
+      Pomuru.resting = false;
+      Pomuru.audio.resume();
     },
     // Suspended this long after the last tone has played out and the last key.
     restMs: 1000,
@@ -47,7 +60,7 @@ mergeInto(LibraryManager.library, {
       clearTimeout(Pomuru.rest);
       var playing = Math.max(0, Pomuru.toneEnd - audio.currentTime) * 1000;
       Pomuru.rest = setTimeout(function() {
-        if (audio.state === 'running' && audio.currentTime >= Pomuru.toneEnd) audio.suspend();
+        if (audio.state === 'running' && audio.currentTime >= Pomuru.toneEnd) Pomuru.sleep();
         else if (audio.state === 'running') Pomuru.restLater();
       }, playing + Pomuru.restMs);
     },
@@ -162,7 +175,9 @@ mergeInto(LibraryManager.library, {
     var ratio = window.devicePixelRatio || 1;
     c.canvas.style.width = (width / ratio) + 'px';
     c.canvas.style.height = (height / ratio) + 'px';
-    c.context = c.canvas.getContext('2d', {alpha: false});
+    // Desynchronized: each put's frame goes straight to the compositor, with
+    // no frame of the whole document (style, layout, paint, commit) for it.
+    c.context = c.canvas.getContext('2d', {alpha: false, desynchronized: true});
     c.image = null;
   },
 
@@ -236,7 +251,7 @@ mergeInto(LibraryManager.library, {
     var audio = Pomuru.audio;
     // Once resumed (it may still be starting: the tone then waits for it).
     if (!audio || !Pomuru.resumed || audio.state === 'closed') return -1;
-    if (audio.state !== 'running') audio.resume();
+    Pomuru.run();
     var rate = audio.sampleRate;
     var count = Math.floor(rate * duration / 1000);
     if (count <= 0) return -1;

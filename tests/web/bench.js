@@ -59,17 +59,37 @@ AudioNode.prototype.connect = function(target, ...rest) {
 };
 `;
 
+// The CPU times (in USER_HZ ticks) of the browser's whole process group, by
+// kind of process: the browser, its GPU process (Viz, the compositor's
+// display side, in software here), the renderers (the page's, and the
+// browser's own UI's, "top-chrome-webui"), and each utility service.
 function CpuTicks(pid) {
-  // The whole process group: the browser and its helpers.
-  let total = 0;
+  const kinds = {};
   for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[2]) === pid) total += Number(fields[11]) + Number(fields[12]);
+      if (Number(fields[2]) !== pid) continue;
+      const cmd = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
+      const kind = cmd.includes('--top-chrome-webui') ? 'browser UI renderer'
+        : (cmd.match(/--utility-sub-type=([a-z]+)/) || cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1];
+      kinds[kind] = (kinds[kind] || 0) + Number(fields[11]) + Number(fields[12]);
     } catch (e) { /* gone */ }
   }
-  return total;
+  return kinds;
+}
+
+// The share of a core each kind took over `seconds`, and all together.
+async function CpuShares(b, seconds) {
+  const hz = 100;  // USER_HZ, the unit of /proc's CPU times
+  const t0 = Date.now(), c0 = CpuTicks(b.child.pid);
+  await sleep(seconds * 1000);
+  const c1 = CpuTicks(b.child.pid), elapsed = (Date.now() - t0) / 1000, shares = {all: 0};
+  for (const k of Object.keys(c1)) {
+    shares[k] = (c1[k] - (c0[k] || 0)) / hz / elapsed * 100;
+    shares.all += shares[k];
+  }
+  return shares;
 }
 
 (async () => {
@@ -133,33 +153,33 @@ function CpuTicks(pid) {
                 `later median ${median(later).toFixed(0)}, worst ${Math.max(...later).toFixed(0)} ms (goal <= 105 ms)  ${verdict(Math.max(...later), 105)}   ${load()}`);
   }
 
-  // Idle at the 600 ms tick: a fresh page, no key.
-  await b.page('Page.navigate', {url});
-  await b.until('window.pomuruFirstFrame', 5000, 'the first frame');
+  // Idle at the 600 ms tick: the page in a browser of its own (no probes,
+  // nothing played before in it), once the browser's own start has settled,
+  // and no key; the same browser on an empty page for what is the
+  // browser's own; and, for scale, a bare page that only puts two cells
+  // onto a canvas of the game's size at each 600 ms, as a tick's present
+  // does, on the same kind of canvas.
+  const idle = await Browser.launch();
+  await sleep(3000);
+  await idle.page('Page.navigate', {url});
+  await sleep(2000);
+  const game = await CpuShares(idle, seconds);
+  await idle.page('Page.navigate', {url: 'about:blank'});
   await sleep(1000);
-  const hz = 100;  // USER_HZ, the unit of /proc's CPU times
-  const t0 = Date.now(), c0 = CpuTicks(b.child.pid);
-  await sleep(seconds * 1000);
-  const cpu = (CpuTicks(b.child.pid) - c0) / hz / ((Date.now() - t0) / 1000) * 100;
-  // The same browser on an empty page, for what is the browser's own.
-  await b.page('Page.navigate', {url: 'about:blank'});
-  await sleep(1000);
-  const t1 = Date.now(), c1 = CpuTicks(b.child.pid);
-  await sleep(seconds * 1000);
-  const blank = (CpuTicks(b.child.pid) - c1) / hz / ((Date.now() - t1) / 1000) * 100;
-  console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${cpu.toFixed(2)} % of a core, ` +
-              `an empty page ${blank.toFixed(2)} %: the game's ${(cpu - blank).toFixed(2)} % (goal <= 1 %)  ${verdict(cpu - blank, 1)}   ${load()}`);
-  // For scale, what the browser spends on a page that only puts two cells
-  // onto a canvas of the game's size at each 600 ms, as a tick's present does.
-  const bare = `<canvas width=800 height=480></canvas><script>const x = document.querySelector('canvas').getContext('2d', {alpha: false});
+  const blank = await CpuShares(idle, seconds);
+  const bare = `<canvas width=800 height=480></canvas><script>const x = document.querySelector('canvas').getContext('2d', {alpha: false, desynchronized: true});
     const cell = new ImageData(32, 32); cell.data.fill(255); let n = 0;
     setInterval(() => { n = (n + 1) % 20; x.putImageData(cell, n * 32, 64); x.putImageData(cell, (n + 5) % 20 * 32, 128); }, 600);</script>`;
-  await b.page('Page.navigate', {url: 'data:text/html,' + encodeURIComponent(bare)});
+  await idle.page('Page.navigate', {url: 'data:text/html,' + encodeURIComponent(bare)});
   await sleep(1000);
-  const t2 = Date.now(), c2 = CpuTicks(b.child.pid);
-  await sleep(seconds * 1000);
-  const cells = (CpuTicks(b.child.pid) - c2) / hz / ((Date.now() - t2) / 1000) * 100;
-  console.log(`     a bare page putting two cells at each 600 ms: ${cells.toFixed(2)} %, ${(cells - blank).toFixed(2)} % over the empty page   ${load()}`);
+  const cells = await CpuShares(idle, seconds);
+  await idle.close();
+  const over = (a) => Object.keys(a).filter((k) => k !== 'all' && Math.abs(a[k] - (blank[k] || 0)) >= 0.05)
+    .map((k) => `${k} ${(a[k] - (blank[k] || 0)).toFixed(2)}`).join(', ');
+  console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${game.all.toFixed(2)} % of a core, ` +
+              `an empty page ${blank.all.toFixed(2)} %: the game's ${(game.all - blank.all).toFixed(2)} % (goal <= 1 %)  ${verdict(game.all - blank.all, 1)}   ${load()}`);
+  console.log(`     over the empty page by process: ${over(game)}`);
+  console.log(`     a bare page putting two cells at each 600 ms: ${cells.all.toFixed(2)} %, ${(cells.all - blank.all).toFixed(2)} % over the empty page (${over(cells)})   ${load()}`);
 
   // A tick's redraw and present (tests/web/present_bench.cpp, on the
   // page's backend in a page of its own) against copying the client area's

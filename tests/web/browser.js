@@ -5,6 +5,7 @@ const {spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 
 class Browser {
   // Starts Chromium with a profile of its own; `args` are added to its flags.
@@ -110,10 +111,12 @@ class Browser {
                                                nativeVirtualKeyCode: k.vk});
   }
 
-  // A PNG of the page's viewport.
+  // A PNG of the page's viewport, written to `file`; the PNG.
   async screenshot(file) {
     const {data} = await this.page('Page.captureScreenshot', {format: 'png'});
-    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+    const png = Buffer.from(data, 'base64');
+    fs.writeFileSync(file, png);
+    return png;
   }
 
   async close() {
@@ -136,6 +139,36 @@ const Keys = {
   Space: {key: ' ', code: 'Space', vk: 32, text: ' '},
 };
 
+// An 8-bit RGB or RGBA PNG, as Chromium writes its screenshots, into
+// {width, height, pixels: 0xRRGGBB top-down}.
+function ReadPng(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20), type = png[25];
+  if (png[24] !== 8 || (type !== 2 && type !== 6) || png[28] !== 0) throw new Error('not an 8-bit RGB(A) PNG');
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), name = png.toString('latin1', at + 4, at + 8);
+    if (name === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const rows = Buffer.alloc(stride * height), pixels = new Uint32Array(width * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? rows[y * stride + i - bpp] : 0, b = y ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= bpp && y ? rows[(y - 1) * stride + i - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      rows[y * stride + i] = (line[i] + predicted) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      const o = y * stride + x * bpp;
+      pixels[y * width + x] = rows[o] << 16 | rows[o + 1] << 8 | rows[o + 2];
+    }
+  }
+  return {width, height, pixels};
+}
+
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
-module.exports = {Browser, sleep};
+module.exports = {Browser, ReadPng, sleep};

@@ -8,13 +8,14 @@
 //   background    a frozen (background) page comes back with no burst of ticks
 //   repeats       a held key's repeats typed during a tone count as one key
 //   closing_tones keys typed during a stage's closing tones answer neither its box nor the next stage
+//   late_suspend  a tone typed while the audio's rest has yet to land sounds whole
 // The page comes from POMURU_PAGE (the known stage's from POMURU_KNOWN_PAGE), the pictures (the build's .bmp files) from
 // POMURU_PICTURES, the scripted player from POMURU_PLANNER.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const {Browser, sleep} = require('./browser.js');
+const {Browser, ReadPng, sleep} = require('./browser.js');
 const {serve} = require('../../backends/web/serve.js');
 
 const {Pictures, PageHelpers} = require('./field.js');
@@ -35,6 +36,7 @@ AudioNode.prototype.connect = function(target, ...rest) {
     this.pomuruTapped = true;
     const node = this, context = this.context;
     pomuruAudio.rate = context.sampleRate;
+    window.pomuruAudioContext = context;
     context.audioWorklet.addModule(tap).then(() => {
       const w = new AudioWorkletNode(context, 'pomuru-tap');
       w.port.onmessage = (e) => pomuruAudio.chunks.push(e.data);
@@ -80,18 +82,52 @@ AudioBufferSourceNode.prototype.start = function(when, ...rest) {
   pomuruTones.push({at: performance.now() + late, ms: this.buffer.duration * 1000, hz: Math.round(flips / 2 / this.buffer.duration)});
   return start.call(this, when, ...rest);
 };
+// Resolves once no tone started so far sounds. The game stands still while
+// its tones sound; a read of the field meanwhile would only take the page's
+// main thread from it, and a tone queued late leaves a gap in a sequence.
+window.pomuruQuiet = () => new Promise((resolve) => {
+  const wait = () => {
+    const left = Math.max(0, ...pomuruTones.map((t) => t.at + t.ms)) - performance.now();
+    if (left > 0) setTimeout(wait, left + 5); else resolve(true);
+  };
+  wait();
+});
 window.pomuruKeyTimes = [];
 window.addEventListener('keydown', (e) => pomuruKeyTimes.push({key: e.key, repeat: e.repeat, at: performance.now()}), true);
 `;
 
-async function Open({scale = 1, audio = false, known = false} = {}) {
+// The audio's suspend landing late, as on a busy machine, where the audio
+// thread takes it some quanta after the page asked and the context reads
+// 'running' until then: here it lands 60 ms after the next key, while the
+// tone that key brings sounds. Resumes keep their order behind it.
+const LateSuspend = `
+window.pomuruSuspends = [];
+{ const suspend = AudioContext.prototype.suspend, resume = AudioContext.prototype.resume;
+  let chain = Promise.resolve();
+  AudioContext.prototype.suspend = function() {
+    const c = this, s = {asked: performance.now()};
+    pomuruSuspends.push(s);
+    const key = new Promise((r) => window.addEventListener('keydown', r, {once: true, capture: true}));
+    return (chain = chain.then(() => key).then(() => new Promise((r) => setTimeout(r, 60))).then(() => {
+      s.landed = performance.now();
+      return suspend.call(c);
+    }));
+  };
+  AudioContext.prototype.resume = function() { const c = this; return (chain = chain.then(() => resume.call(c))); };
+}
+`;
+
+async function Open({scale = 1, audio = false, known = false, lateSuspend = false} = {}) {
   const server = await serve(known ? process.env.POMURU_KNOWN_PAGE : process.env.POMURU_PAGE);
   const b = await Browser.launch([`--screen-info={${Screen.width}x${Screen.height}}`, `--window-size=${Screen.width},${Screen.height}`]);
   b.server = server;
   b.url = `http://127.0.0.1:${server.address().port}/`;
-  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '')});
-  if (scale !== 1)
-    await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false});
+  await b.page('Page.addScriptToEvaluateOnNewDocument', {source: PageHelpers + ToneLog + (audio ? AudioRecorder : '') + (lateSuspend ? LateSuspend : '')});
+  // The page's viewport the whole screen, as a player's browser gives its
+  // full-screen element: headless Chromium keeps rows of its window's frame
+  // out of it, even in full screen.
+  await b.page('Emulation.setDeviceMetricsOverride', {width: Screen.width, height: Screen.height, deviceScaleFactor: scale, mobile: false,
+                                                      screenWidth: Screen.width, screenHeight: Screen.height});
   return b;
 }
 
@@ -237,7 +273,23 @@ const cases = {
     assert.deepStrictEqual({w: full.w, h: full.h, panel: full.panel}, {w: Screen.width, h: Screen.height, panel: 0});
     assert.ok(full.title > 20 && full.score > 20, JSON.stringify(full));
     assert.strictEqual(full.field, Pictures.BLOCK[0], 'the stretched wall at the top left');
-    await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'full-screen.png') : '/dev/null');
+    // The capture of the whole screen is the canvas, pixel for pixel, where
+    // no tick changed the canvas between its reads before and after (each a
+    // PNG of it, quick to take): taken a little after a tick, as the browser
+    // shows a put a frame or so after it.
+    const read = async () => Buffer.from((await b.evaluate('pomuruCanvas().toDataURL()')).split(',')[1], 'base64');
+    await b.evaluate('window.pomuruBefore = pomuruCanvas().toDataURL()');
+    await b.until('pomuruCanvas().toDataURL() !== pomuruBefore', 2000, 'a tick');
+    await sleep(100);
+    const pngs = [await read(), await b.screenshot(process.env.POMURU_SHOT_DIR ? path.join(process.env.POMURU_SHOT_DIR, 'full-screen.png') : '/dev/null'),
+                  await read()];
+    const [before, shot, after] = [ReadPng(pngs[0]).pixels, ReadPng(pngs[1]), ReadPng(pngs[2]).pixels];
+    assert.deepStrictEqual({width: shot.width, height: shot.height}, Screen, 'the capture is the whole screen');
+    let still = 0, differing = 0;
+    for (let i = 0; i < shot.pixels.length; ++i)
+      if (before[i] === after[i]) { ++still; differing += shot.pixels[i] !== before[i]; }
+    assert.ok(still > 0.9 * shot.pixels.length, `${still} pixels unchanged by ticks`);
+    assert.strictEqual(differing, 0, `${differing} pixels of the capture are not the canvas's`);
     await b.key('Enter', {alt: true});
     await b.until('!document.fullscreenElement && pomuruCanvas().width === 800', 3000, 'the window back');
     let f = await FieldUntil(b, (f) => f.creature && f.mantis, 'the field back');
@@ -256,8 +308,10 @@ const cases = {
   async tones() {
     const b = await Open({audio: true});
     await FirstFrame(b);
-    // The scripted player eats.
-    await PlayUntil(b, async () => (await b.evaluate('pomuruWhite(650, 200, 150, 25)')) !== (await b.evaluate('window.pomuruScore0')), 20000);
+    // The scripted player eats, until the page has started an eating tone
+    // (food the creature falls onto before the first key sounds nothing: a
+    // browser lets a page sound only after a gesture).
+    await PlayUntil(b, () => b.evaluate('pomuruTones.some((t) => Math.abs(t.hz - 1000) < 30)'), 20000);
     let tones = [];
     for (let waited = 0; waited < 3000 && !tones.some((t) => t.hz > 900); waited += 200) {
       await sleep(200);
@@ -265,7 +319,8 @@ const cases = {
     }
     console.log(JSON.stringify(tones));
     const eat = tones.find((t) => Math.abs(t.hz - 1000) < 30);
-    assert.ok(eat, `the eating tone, 1000 Hz, among ${JSON.stringify(tones)}`);
+    assert.ok(eat, `the eating tone, 1000 Hz, among ${JSON.stringify(tones)} recorded; the page started ` +
+              `${JSON.stringify(await b.evaluate('pomuruTones'))}, its audio ${await b.evaluate('window.pomuruAudioContext && pomuruAudioContext.state')}`);
     assert.ok(Math.abs(eat.ms - 125) <= 6, `the eating tone lasts ${eat.ms} ms`);
     await Close(b);
   },
@@ -325,15 +380,7 @@ const cases = {
     // with room beyond it: that Right eats, and its tone holds the game
     // still while Right is held down and repeats.
     const b = await Open({known: true});
-    let f = await FirstFrame(b);
-    for (let step = 0; ; ++step) {
-      assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
-      const {x, y} = f.creature;
-      if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') break;
-      await b.key('Right');
-      await sleep(250);
-      f = await FieldUntil(b, (g) => g.creature, 'the creature');
-    }
+    let f = await WalkToFood(b);
     const eat = {x: f.creature.x + 1, y: f.creature.y};
     const tones = (await b.evaluate('pomuruTones.length'));
     await b.keyDown('Right');
@@ -350,6 +397,28 @@ const cases = {
     await sleep(700);
     f = await Field(b);
     assert.strictEqual(f.creature.x, eat.x + 1, `the repeats moved it on: ${JSON.stringify(f.creature)} from the food at ${JSON.stringify(eat)}`);
+    await Close(b);
+  },
+
+  async late_suspend() {
+    // The audio rests after a quiet second; a Right that eats comes before
+    // that rest has landed: its tone sounds whole, at once.
+    const b = await Open({audio: true, known: true, lateSuspend: true});
+    await WalkToFood(b);
+    const asked = await b.evaluate('pomuruSuspends.length');
+    await b.until(`pomuruSuspends.length > ${asked}`, 5000, 'the audio to rest');
+    await b.evaluate('pomuruAudio.chunks = []');
+    await b.key('Right');
+    const landed = await b.until('pomuruSuspends[pomuruSuspends.length - 1].landed', 3000, 'the rest to land');
+    const key = (await b.evaluate('pomuruKeyTimes')).slice(-1)[0].at;
+    assert.ok(key < landed && landed < key + 125, `the rest landed during the tone: key ${key}, landed ${landed}`);
+    await sleep(500);
+    // Each run of the 1000 Hz wave recorded (a resume may leave a gap of
+    // whole quanta between two), together the tone's 125 ms.
+    const tones = Tones(await b.evaluate('pomuruAudio'));
+    const ms = tones.reduce((sum, t) => sum + t.ms, 0);
+    assert.ok(tones.length && tones.every((t) => Math.abs(t.hz - 1000) < 30 || t.ms < 3), `the eating tone alone: ${JSON.stringify(tones)}`);
+    assert.ok(Math.abs(ms - 125) <= 6, `the eating tone sounded ${ms} ms of its 125: ${JSON.stringify(tones)}`);
     await Close(b);
   },
 
@@ -377,6 +446,21 @@ const cases = {
   },
 };
 
+// On the known stage, Rights one by one from the first frame until food
+// lies to the right with room beyond it, so that the next Right eats; the
+// field then.
+async function WalkToFood(b) {
+  let f = await FirstFrame(b);
+  for (let step = 0; ; ++step) {
+    assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
+    const {x, y} = f.creature;
+    if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') return f;
+    await b.key('Right');
+    await sleep(250);
+    f = await FieldUntil(b, (g) => g.creature, 'the creature');
+  }
+}
+
 // The scripted player: the next key from the field the page shows, until `done`.
 let planner = null;
 async function Planner() {
@@ -387,10 +471,10 @@ async function Planner() {
 
 async function PlayUntil(b, done, timeoutMs = 60000) {
   const p = await Planner();
-  await b.evaluate('window.pomuruScore0 = pomuruWhite(650, 200, 150, 25)');
   const end = Date.now() + timeoutMs;
   while (!(await done())) {
     if (Date.now() > end) throw new Error('the scripted player ran out of time');
+    await b.evaluate('pomuruQuiet()');
     const f = await Field(b);
     if (!f || !f.creature || !f.mantis) { await sleep(10); continue; }
     const key = p.ccall('pomuru_plan', 'number', ['string', 'number', 'number', 'number', 'number', 'number'],
@@ -400,6 +484,7 @@ async function PlayUntil(b, done, timeoutMs = 60000) {
     await b.key(name);
     // Each planned key changes the field: the next plan starts from that.
     const before = JSON.stringify(f);
+    await b.evaluate('pomuruQuiet()');
     for (let i = 0; i < 20 && JSON.stringify(await Field(b)) === before; ++i) await sleep(5);
   }
 }
