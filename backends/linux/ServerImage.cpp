@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "Native.h"
@@ -65,35 +64,30 @@ struct TServerImage::TX11 {
         XImage* made = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
                                        static_cast<unsigned>(size.Width), static_cast<unsigned>(size.Height));
         if (!made) return nullptr;
-        if (!CanvasFormat(made)) {
-            XDestroyImage(made);
-            return nullptr;
-        }
-        // Only we and the server (which attaches it as us or as root) may see the window's pixels.
-        segment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(made->bytes_per_line) * static_cast<std::size_t>(size.Height),
-                               IPC_CREAT | 0600);
-        if (segment.shmid < 0) {
-            XDestroyImage(made);
-            segment = {};
-            return nullptr;
-        }
-        segment.shmaddr = made->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-        if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-            shmctl(segment.shmid, IPC_RMID, nullptr);
+        const auto refused = [&]() -> XImage* {
             made->data = nullptr;
             XDestroyImage(made);
             segment = {};
             return nullptr;
+        };
+        if (!CanvasFormat(made)) return refused();
+        // Only we and the server (which attaches it as us or as root) may see the window's pixels.
+        const std::size_t bytes =
+            static_cast<std::size_t>(made->bytes_per_line) * static_cast<std::size_t>(size.Height);
+        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (segment.shmid < 0) return refused();
+        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+            return refused();
         }
+        made->data = segment.shmaddr;
         segment.readOnly = False;
         const bool attached = Attach();
         shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
         if (!attached) {
             shmdt(segment.shmaddr);
-            made->data = nullptr;
-            XDestroyImage(made);
-            segment = {};
-            return nullptr;
+            return refused();
         }
         return made;
     }
@@ -156,8 +150,8 @@ TPixels TServerImage::Fit(TSize size, bool& grown) {
     TX11& x = *x_;
     grown = !x.image || x.image->width < size.Width || x.image->height < size.Height;
     if (grown) {
-        const TSize larger = x.image ? TSize{std::max(x.image->width, size.Width), std::max(x.image->height, size.Height)}
-                                     : size;
+        const TSize larger =
+            x.image ? TSize{std::max(x.image->width, size.Width), std::max(x.image->height, size.Height)} : size;
         x.Drop();
         if (x.shared) {
             x.image = x.MakeShared(larger);
@@ -174,8 +168,10 @@ void TServerImage::Put(const std::vector<TRect>& areas) {
     TX11& x = *x_;
     for (const TRect& r : areas) {
         const auto w = static_cast<unsigned>(r.Width()), h = static_cast<unsigned>(r.Height());
-        if (x.segment.shmaddr) XShmPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
-        else XPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h);
+        if (x.segment.shmaddr)
+            XShmPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
+        else
+            XPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h);
     }
     XSync(x.display, False);
 }
