@@ -8,13 +8,40 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Native.h"
 #include "platform/Error.h"
 
 namespace platform {
+
+namespace {
+
+// One image and where its pixels are: a shared segment, or `own`.
+struct TImage {
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    std::vector<std::uint32_t> own;
+};
+
+bool CanvasFormat(const XImage* image) {
+    constexpr int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return image->bits_per_pixel == 32 && image->byte_order == native;
+}
+
+// The server can read our memory only on this machine: a display named
+// without a host (":0", "unix:0").
+bool Local(Display* display) {
+    const std::string name = DisplayString(display);
+    const auto colon = name.find(':');
+    return colon == 0 || name.substr(0, colon) == "unix";
+}
+
+}  // namespace
 
 struct TServerImage::TX11 {
     Display* display = nullptr;
@@ -23,70 +50,53 @@ struct TServerImage::TX11 {
     int depth = 0;
     GC gc = nullptr;
     bool shared = false;  // MIT-SHM is to be used (the server is local and has it)
-    XImage* image = nullptr;
-    XShmSegmentInfo segment{};
-    std::vector<std::uint32_t> own;  // the pixels where they are not shared
+    TImage current;
 
     ~TX11() {
-        Drop();
+        Drop(current);
         if (gc) XFreeGC(display, gc);
     }
 
-    void Drop() {
-        if (!image) return;
-        if (segment.shmaddr) {
-            XShmDetach(display, &segment);
-            shmdt(segment.shmaddr);
-            segment = {};
+    void Drop(TImage& image) {
+        if (!image.image) return;
+        if (image.segment.shmaddr) {
+            XShmDetach(display, &image.segment);
+            shmdt(image.segment.shmaddr);
         }
-        image->data = nullptr;  // not Xlib's to free
-        XDestroyImage(image);
-        image = nullptr;
-        own = {};
-    }
-
-    // The server can read our memory only on this machine: a display named
-    // without a host (":0", "unix:0").
-    static bool Local(Display* display) {
-        const std::string name = DisplayString(display);
-        const auto colon = name.find(':');
-        return colon == 0 || name.substr(0, colon) == "unix";
-    }
-
-    static bool CanvasFormat(const XImage* image) {
-        constexpr int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-        return image->bits_per_pixel == 32 && image->byte_order == native;
+        image.image->data = nullptr;  // not Xlib's to free
+        XDestroyImage(image.image);
+        image = {};
     }
 
     // An image of `size` in a new shared segment, attached to the server;
-    // nothing where the server refuses it.
-    XImage* MakeShared(TSize size) {
-        XImage* made = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
-                                       static_cast<unsigned>(size.Width), static_cast<unsigned>(size.Height));
-        if (!made) return nullptr;
-        const auto refused = [&]() -> XImage* {
-            made->data = nullptr;
-            XDestroyImage(made);
-            segment = {};
-            return nullptr;
+    // none where the server refuses it.
+    TImage MakeShared(TSize size) {
+        TImage made;
+        made.image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &made.segment,
+                                     static_cast<unsigned>(size.Width), static_cast<unsigned>(size.Height));
+        if (!made.image) return {};
+        const auto refused = [&made]() -> TImage {
+            made.image->data = nullptr;
+            XDestroyImage(made.image);
+            return {};
         };
-        if (!CanvasFormat(made)) return refused();
+        if (!CanvasFormat(made.image)) return refused();
         // Only we and the server (which attaches it as us or as root) may see the window's pixels.
         const std::size_t bytes =
-            static_cast<std::size_t>(made->bytes_per_line) * static_cast<std::size_t>(size.Height);
-        segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (segment.shmid < 0) return refused();
-        segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-        if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-            shmctl(segment.shmid, IPC_RMID, nullptr);
+            static_cast<std::size_t>(made.image->bytes_per_line) * static_cast<std::size_t>(size.Height);
+        made.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (made.segment.shmid < 0) return refused();
+        made.segment.shmaddr = static_cast<char*>(shmat(made.segment.shmid, nullptr, 0));
+        if (made.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(made.segment.shmid, IPC_RMID, nullptr);
             return refused();
         }
-        made->data = segment.shmaddr;
-        segment.readOnly = False;
-        const bool attached = Attach();
-        shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
+        made.image->data = made.segment.shmaddr;
+        made.segment.readOnly = False;
+        const bool attached = Attach(made.segment);
+        shmctl(made.segment.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
         if (!attached) {
-            shmdt(segment.shmaddr);
+            shmdt(made.segment.shmaddr);
             return refused();
         }
         return made;
@@ -94,7 +104,7 @@ struct TServerImage::TX11 {
 
     // Whether the server attached the segment: it says so only in an error,
     // which is caught here rather than ending the program.
-    bool Attach() {
+    bool Attach(XShmSegmentInfo& segment) {
         static bool refused;
         refused = false;
         XSync(display, False);
@@ -108,18 +118,18 @@ struct TServerImage::TX11 {
         return !refused;
     }
 
-    XImage* MakeOwn(TSize size) {
-        own.assign(static_cast<std::size_t>(size.Width) * static_cast<std::size_t>(size.Height), 0);
-        XImage* made = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                    reinterpret_cast<char*>(own.data()), static_cast<unsigned>(size.Width),
-                                    static_cast<unsigned>(size.Height), 32, size.Width * 4);
-        if (made && !CanvasFormat(made)) {
-            made->data = nullptr;
-            XDestroyImage(made);
-            made = nullptr;
+    TImage MakeOwn(TSize size) {
+        TImage made;
+        made.own.resize(static_cast<std::size_t>(size.Width) * static_cast<std::size_t>(size.Height));
+        made.image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                  reinterpret_cast<char*>(made.own.data()), static_cast<unsigned>(size.Width),
+                                  static_cast<unsigned>(size.Height), 32, size.Width * 4);
+        if (made.image && !CanvasFormat(made.image)) {
+            made.image->data = nullptr;
+            XDestroyImage(made.image);
+            return {};
         }
-        if (!made) own = {};
-        return made;
+        return made.image ? std::move(made) : TImage{};
     }
 };
 
@@ -135,7 +145,7 @@ std::unique_ptr<TServerImage> TServerImage::For(SDL_Window* window) {
     x->window = handle->Window;
     x->visual = attributes.visual;
     x->depth = attributes.depth;
-    x->shared = TX11::Local(handle->Display) && XShmQueryExtension(handle->Display);
+    x->shared = Local(handle->Display) && XShmQueryExtension(handle->Display);
     x->gc = XCreateGC(handle->Display, handle->Window, 0, nullptr);
     if (!x->gc) return nullptr;
     return std::unique_ptr<TServerImage>(new TServerImage(std::move(x)));
@@ -146,32 +156,40 @@ TServerImage::~TServerImage() = default;
 
 bool TServerImage::Shared() const { return x_->shared; }
 
+// The image in use stays until its successor is made, so that where none
+// can be, the window still has its pixels.
 TPixels TServerImage::Fit(TSize size, bool& grown) {
     TX11& x = *x_;
-    grown = !x.image || x.image->width < size.Width || x.image->height < size.Height;
+    const XImage* image = x.current.image;
+    grown = !image || image->width < size.Width || image->height < size.Height;
     if (grown) {
-        const TSize larger =
-            x.image ? TSize{std::max(x.image->width, size.Width), std::max(x.image->height, size.Height)} : size;
-        x.Drop();
+        const TSize larger = image ? TSize{std::max(image->width, size.Width), std::max(image->height, size.Height)}
+                                   : size;
+        TImage made;
         if (x.shared) {
-            x.image = x.MakeShared(larger);
+            made = x.MakeShared(larger);
             // A server that cannot read our memory is sent the pixels from now on.
-            x.shared = x.image != nullptr;
+            x.shared = made.image != nullptr;
         }
-        if (!x.image) x.image = x.MakeOwn(larger);
-        if (!x.image) throw EPlatformError("cannot create the window's image");
+        if (!made.image) made = x.MakeOwn(larger);
+        if (!made.image) throw EPlatformError("cannot create the window's image");
+        x.Drop(x.current);
+        x.current = std::move(made);
+        // Xlib finds a shared image's segment through the image.
+        if (x.current.segment.shmaddr) x.current.image->obdata = reinterpret_cast<char*>(&x.current.segment);
     }
-    return {reinterpret_cast<std::uint32_t*>(x.image->data), size.Width, size.Height, x.image->bytes_per_line / 4};
+    const XImage& current = *x.current.image;
+    return {reinterpret_cast<std::uint32_t*>(current.data), size.Width, size.Height, current.bytes_per_line / 4};
 }
 
 void TServerImage::Put(const std::vector<TRect>& areas) {
     TX11& x = *x_;
     for (const TRect& r : areas) {
         const auto w = static_cast<unsigned>(r.Width()), h = static_cast<unsigned>(r.Height());
-        if (x.segment.shmaddr)
-            XShmPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
+        if (x.current.segment.shmaddr)
+            XShmPutImage(x.display, x.window, x.gc, x.current.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
         else
-            XPutImage(x.display, x.window, x.gc, x.image, r.Left, r.Top, r.Left, r.Top, w, h);
+            XPutImage(x.display, x.window, x.gc, x.current.image, r.Left, r.Top, r.Left, r.Top, w, h);
     }
     XSync(x.display, False);
 }

@@ -103,18 +103,26 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
 }
 
 // The same on our own image (X11): a view of it at the window's size in
-// `own`. It is erased as a new surface is, except above scale 1, where the
-// next present enlarges the whole canvas over it: there only the strips
-// beyond the canvas's whole game pixels are, unless the image is new, whose
-// fill in bands maps its fresh pages side by side.
+// `own`, made before the image may grow, so that where either cannot be had
+// the canvas keeps the pixels it has. It is erased as a new surface is,
+// except above scale 1, where the next present enlarges the whole canvas
+// over it: there only the strips beyond the canvas's whole game pixels are,
+// unless the image is new, whose fill in bands maps its fresh pages side by
+// side.
 SDL_Surface* FetchImage(SDL_Window* window, TServerImage& image, SDL_Surface*& own, int scale, TColor color) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    bool grown = false;
-    const TPixels pixels = image.Fit({width, height}, grown);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data, width, height, 32, pixels.Pitch * 4,
-                                                              CanvasPixelFormat);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4, CanvasPixelFormat);
     if (!surface) Fail("cannot create the window's canvas");
+    bool grown = false;
+    try {
+        const TPixels pixels = image.Fit({width, height}, grown);
+        surface->pixels = pixels.Data;
+        surface->pitch = pixels.Pitch * 4;
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
     if (own) SDL_FreeSurface(own);
     own = surface;
     if (scale == 1 || grown) {

@@ -242,6 +242,29 @@ TEST(StartUp, ACanvasThatCannotBeMadeLeavesNothingBroken) {
     EXPECT_EQ(form.Canvas().Size(), (TSize{500, 350}));
 }
 
+// At scale 1 the canvas draws on the window's image itself: where a larger
+// window's view of it cannot be made, the image is not grown under the
+// canvas, which goes on drawing on the pixels it had.
+TEST(StartUp, AWindowImageThatCannotBeMadeLeavesTheCanvasDrawing) {
+    TEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    TTestForm form;
+    ASSERT_EQ(form.Scale(), 1);
+    form.Show();
+    form.Canvas().Brush.Color = 0xFF0000;
+    form.Canvas().FillRect({0, 0, 800, 480});
+    RefusedSurface = {1000, 700};
+    EXPECT_THROW(form.SetBounds(0, 0, 1000, 700), EPlatformError);
+    RefusedSurface = {};
+    ASSERT_EQ(form.Canvas().Size(), (TSize{800, 480}));
+    EXPECT_EQ(form.Canvas().Target().Row(479)[799], 0xFF0000u) << "the canvas lost its pixels";
+    form.Canvas().FillRect({0, 0, 800, 480});
+    form.Present();  // the new view, made now
+    EXPECT_EQ(form.Canvas().Size(), (TSize{1000, 700}));
+}
+
 // What the X server holds for the window at (x, y): what the player sees.
 std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
     SDL_SysWMinfo info;
