@@ -12,8 +12,8 @@ self="$root/bench/measure-program.sh"
 
 # ---- parts run on a display ----
 
-# First frame: from just before exec to the return of the first
-# SDL_UpdateWindowSurface on the shown window, the unchanged program with
+# First frame: from just before exec to the return of the first present
+# on the shown window (bench/PresentHook.h), the unchanged program with
 # bench's preloaded probe. Prints one time in ms per run.
 if [ "${1:-}" = _first-frame ]; then
   build=$2 runs=$3 out=$(mktemp)

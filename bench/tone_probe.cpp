@@ -1,16 +1,17 @@
 // Preloaded into the unchanged game (LD_PRELOAD): writes to TONE_PROBE_OUT a
 // line per Up key the loop receives ("K"), per tone handed to the audio
 // ("T bytes": the sound server's stream or SDL's queue) and per frame put on
-// the window ("P", whole or in part), each with the time in µs (CLOCK_MONOTONIC). A climb's
-// stall is then the time from its Up to the first frame after its tone.
+// the window ("P", whole or in part; bench/PresentHook.h), each with the
+// time in µs (CLOCK_MONOTONIC). A climb's stall is then the time from its Up
+// to the first frame after its tone.
 // (Only pulse/stream.h is needed: the game brings libpulse, if at all.)
-#include <SDL.h>
-#include <dlfcn.h>
 #include <pulse/stream.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "PresentHook.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ void Log(char what, long long bytes = -1) {
         std::fprintf(out, "%c %lld\n", what, us);
 }
 
-template <typename F>
-F Real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+using present_hook::Real;
 
 void SawEvent(const SDL_Event* event) {
     if (event && event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_UP) Log('K');
@@ -42,22 +40,9 @@ void SawEvent(const SDL_Event* event) {
 
 }  // namespace
 
+void Presented(SDL_Window*, std::int64_t) { Log('P'); }
+
 extern "C" {
-
-int SDL_UpdateWindowSurface(SDL_Window* window) {
-    static const auto real = Real<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
-    const int result = real(window);
-    Log('P');
-    return result;
-}
-
-// A redraw that changed only a few cells sends only those: a frame too.
-int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
-    static const auto real = Real<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
-    const int result = real(window, rects, count);
-    Log('P');
-    return result;
-}
 
 int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
     static const auto real = Real<int (*)(SDL_Event*, int)>("SDL_WaitEventTimeout");

@@ -13,6 +13,7 @@
 #include "Native.h"
 #include "Keyboard.h"
 #include "Monitors.h"
+#include "ServerImage.h"
 #include "X11WindowManager.h"
 #include "core/Enlarge.h"
 #include "core/Images.h"
@@ -71,13 +72,13 @@ void FillSurface(SDL_Surface* surface, TColor color) {
 namespace {
 
 // The surface a window's canvas draws on: SDL's window surface itself when
-// it is in the canvas format (X11's usual case), so that a present copies
-// nothing of ours; otherwise `own`, converted at each present. SDL replaces
-// its surface after a resize and frees the old one when the new one is
-// fetched. The new one starts in the form's colour, as a resized window is
-// erased, so that nothing of the other layout stays; only where SDL dropped
-// its surface at the size we have is the picture on `same` carried over.
-// Where no new surface can be had, `own` stays as it was.
+// it is in the canvas format, so that a present copies nothing of ours;
+// otherwise `own`, converted at each present. SDL replaces its surface after
+// a resize and frees the old one when the new one is fetched. The new one
+// starts in the form's colour, as a resized window is erased, so that
+// nothing of the other layout stays; only where SDL dropped its surface at
+// the size we have is the picture on `same` carried over. Where no new
+// surface can be had, `own` stays as it was.
 SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& own, TColor color) {
     SDL_Surface* kept = same ? SDL_ConvertSurfaceFormat(same, CanvasPixelFormat, 0) : nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -98,8 +99,41 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
     return surface;
 }
 
-}  // namespace
+// The same on our own image (X11): a view of it at the window's size in
+// `own`, made before the image may grow, so that where either cannot be had
+// the canvas keeps the pixels it has. It is erased as a new surface is,
+// except above scale 1, where the next present enlarges the whole canvas
+// over it: there only the strips beyond the canvas's whole game pixels are,
+// unless the image is new, whose fill in bands maps its fresh pages side by
+// side.
+SDL_Surface* FetchImage(SDL_Window* window, TServerImage& image, SDL_Surface*& own, int scale, TColor color) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4, CanvasPixelFormat);
+    if (!surface) Fail("cannot create the window's canvas");
+    bool grown = false;
+    try {
+        const TPixels pixels = image.Fit({width, height}, grown);
+        surface->pixels = pixels.Data;
+        surface->pitch = pixels.Pitch * 4;
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
+    if (own) SDL_FreeSurface(own);
+    own = surface;
+    if (scale == 1 || grown) {
+        FillSurface(surface, color);
+        return surface;
+    }
+    const Uint32 pixel = SDL_MapRGB(surface->format, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+    const int right = width / scale * scale, bottom = height / scale * scale;
+    const SDL_Rect strips[] = {{right, 0, width - right, height}, {0, bottom, right, height - bottom}};
+    SDL_FillRects(surface, strips, 2, pixel);
+    return surface;
+}
 
+}  // namespace
 
 TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form) {
     const int x = design.DesktopCenter ? SDL_WINDOWPOS_CENTERED : design.DesignPosition.X;
@@ -124,6 +158,7 @@ TNativeWindow::TNativeWindow(TForm& form, const TFormDesign& design) : Form(form
     }
     if (design.BorderStyle == TBorderStyle::bsNone) SDL_SetWindowBordered(Window, SDL_FALSE);
     else LimitFrameToClose(Window);
+    Image = TServerImage::For(Window);
 }
 
 TNativeWindow::~TNativeWindow() {
@@ -131,6 +166,7 @@ TNativeWindow::~TNativeWindow() {
     if (Own) SDL_FreeSurface(Own);
     if (Pixels) SDL_FreeSurface(Pixels);
     Over.reset();
+    Image.reset();  // before its window
     if (Window) SDL_DestroyWindow(Window);
 }
 
@@ -248,7 +284,9 @@ void TNativeWindow::Rescale() {
 // At scale 1 the canvas draws on the new surface. Above, the canvas stays
 // and is enlarged onto it whole at the next present.
 void TNativeWindow::FetchScreen(SDL_Surface* same) {
-    SDL_Surface* surface = Ratio ? FetchPixels() : FetchCanvas(Window, same, Own, Form.design_.Color);
+    SDL_Surface* surface = Ratio ? FetchPixels()
+                           : Image ? FetchImage(Window, *Image, Own, Form.scale_, Form.design_.Color)
+                                   : FetchCanvas(Window, same, Own, Form.design_.Color);
     if (Form.scale_ == 1) {
         SetCanvas(surface);
         return;
@@ -271,6 +309,14 @@ bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
         if (plan.All) EnlargePixels(small, screen, {0, 0, small.Width, small.Height}, s);
         else
             for (const TRect& r : plan.Changed) EnlargePixels(small, screen, r, s);
+    }
+    if (Image) {
+        std::vector<TRect> areas;
+        if (plan.All) areas.push_back({0, 0, Own->w, Own->h});
+        else
+            for (const TRect& r : plan.Send) areas.push_back({r.Left * s, r.Top * s, r.Right * s, r.Bottom * s});
+        Image->Put(areas);
+        return true;
     }
     std::vector<SDL_Rect> rects;
     rects.reserve(plan.Send.size());

@@ -1,7 +1,8 @@
 // The SDL window behind a form, and the surfaces its canvas draws on: at
-// scale 1 SDL's window surface itself where its format allows, so that a
-// present copies nothing of ours; above, a canvas in the game's pixels,
-// enlarged onto the screen's surface at each present.
+// scale 1 the screen's own pixels (our image on X11, SDL's window surface
+// elsewhere where its format allows), so that a present copies nothing of
+// ours; above, a canvas in the game's pixels, enlarged onto the screen's
+// pixels at each present.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct SDL_Rect;
 union SDL_Event;
 
 namespace platform {
+
+class TServerImage;
 
 // The whole surface in one colour.
 void FillSurface(SDL_Surface* surface, TColor color);
@@ -60,7 +63,9 @@ struct TNativeWindow {
 
     TForm& Form;
     SDL_Window* Window = nullptr;
-    SDL_Surface* Own = nullptr;     // the screen's surface where SDL's is in another format
+    std::unique_ptr<TServerImage> Image;  // X11: the screen's pixels, in place of SDL's window surface
+    SDL_Surface* Own = nullptr;     // the screen's surface where it is not SDL's: a view of Image, or a
+                                    // copy converted at each present where SDL's is in another format
     SDL_Surface* Small = nullptr;   // above scale 1: the canvas in the game's pixels
     std::vector<std::uint32_t> SmallPixels;  // Small's pixels, kept at the largest size yet
     SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto

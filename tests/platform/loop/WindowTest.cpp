@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "backends/linux/GameController.h"
 #include "backends/linux/Keyboard.h"
 #include "backends/linux/Loop.h"
+#include "backends/linux/ServerImage.h"
 #include "backends/linux/Window.h"
 #include "core/Timer.h"
 #include "platform/Application.h"
@@ -240,6 +242,41 @@ TEST(StartUp, ACanvasThatCannotBeMadeLeavesNothingBroken) {
     EXPECT_EQ(form.Canvas().Size(), (TSize{500, 350}));
 }
 
+// At scale 1 the canvas draws on the window's image itself: where a larger
+// window's view of it cannot be made, the image is not grown under the
+// canvas, which goes on drawing on the pixels it had.
+TEST(StartUp, AWindowImageThatCannotBeMadeLeavesTheCanvasDrawing) {
+    TEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    TTestForm form;
+    ASSERT_EQ(form.Scale(), 1);
+    form.Show();
+    form.Canvas().Brush.Color = 0xFF0000;
+    form.Canvas().FillRect({0, 0, 800, 480});
+    RefusedSurface = {1000, 700};
+    EXPECT_THROW(form.SetBounds(0, 0, 1000, 700), EPlatformError);
+    RefusedSurface = {};
+    ASSERT_EQ(form.Canvas().Size(), (TSize{800, 480}));
+    EXPECT_EQ(form.Canvas().Target().Row(479)[799], 0xFF0000u) << "the canvas lost its pixels";
+    form.Canvas().FillRect({0, 0, 800, 480});
+    form.Present();  // the new view, made now
+    EXPECT_EQ(form.Canvas().Size(), (TSize{1000, 700}));
+}
+
+// What the X server holds for the window at (x, y): what the player sees.
+std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0xDEAD;
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xDEAD;
+    const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
 // An initialised application with its main form created and shown.
 class MainWindow : public testing::Test {
 protected:
@@ -275,11 +312,7 @@ protected:
         SDL_GetWindowSize(SdlWindow(*form), &s.Width, &s.Height);
         return s;
     }
-    std::uint32_t WindowPixel(int x, int y) const {
-        const SDL_Surface* surface = SDL_GetWindowSurface(SdlWindow(*form));
-        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                       y * surface->pitch + x * 4) & 0xFFFFFF;
-    }
+    std::uint32_t WindowPixel(int x, int y) const { return ServerPixel(SdlWindow(*form), x, y); }
 
     TEnvironment environment;
     TApplication application{"/usr/games/pomuru"};
@@ -360,16 +393,73 @@ TEST_F(MainWindow, ResizeClearsTheCanvasToTheFormColour) {
     EXPECT_GT(form->Paints, paints);  // and painted afresh
 }
 
-// What the X server holds for the window at (x, y): what the player sees.
-std::uint32_t ServerPixel(SDL_Window* window, int x, int y) {
+// The window's own image is made anew only where the window outgrows it,
+// and then holds every size it has held; a smaller window uses it as it is.
+// What is written at a size's corners reaches the server, in shared memory
+// where the server has it, in the requests where not (tests/with-display
+// --no-shm runs this too).
+TEST_F(MainWindow, TheImageGrowsOnlyWhereTheWindowOutgrowsIt) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0xDEAD;
-    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xDEAD;
-    const std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SdlWindow(*form), &info));
+    const auto image = TServerImage::For(SdlWindow(*form));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Shared(), XShmQueryExtension(info.info.x11.display) == True);
+    struct Step {
+        TSize Size;
+        bool Grown;
+    };
+    const Step steps[] = {{{300, 200}, true},  {{100, 50}, false}, {{300, 200}, false},
+                          {{400, 100}, true},  {{400, 200}, false}, {{350, 250}, true}};
+    const std::uint32_t* data = nullptr;
+    std::uint32_t colour = 0x203040;
+    for (const Step& step : steps) {
+        const auto [width, height] = step.Size;
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        bool grown = !step.Grown;
+        const TPixels pixels = image->Fit(step.Size, grown);
+        EXPECT_EQ(grown, step.Grown);
+        if (!step.Grown) {
+            EXPECT_EQ(pixels.Data, data) << "made anew for a size it holds";
+        }
+        data = pixels.Data;
+        EXPECT_EQ(pixels.Size(), step.Size);
+        ASSERT_GE(pixels.Pitch, width);
+        colour += 0x010101;
+        pixels.Row(0)[0] = pixels.Row(height - 1)[width - 1] = colour;
+        image->Put({{0, 0, 1, 1}, {width - 1, height - 1, width, height}});
+        EXPECT_EQ(ServerPixel(SdlWindow(*form), 0, 0), colour);
+        EXPECT_EQ(ServerPixel(SdlWindow(*form), width - 1, height - 1), colour);
+    }
+}
+
+// Above scale 1 a smaller window keeps the image of the larger one: the
+// strips beyond the canvas's whole game pixels (a window of an odd size at
+// scale 2) show the form's colour, not what the larger picture had there.
+TEST(ScaledWindow, AShrinkLeavesNothingOfTheLargerPictureBeyondTheCanvas) {
+    TEnvironment environment;
+    environment.Set("SDL_AUDIODRIVER", "dummy");
+    environment.Set("GDK_SCALE", "2");
+    TApplication application("/usr/games/pomuru");
+    application.Initialize(Texts);
+    TTestForm form;
+    ASSERT_EQ(form.Scale(), 2);
+    form.Show();
+    SDL_Window* window = SdlWindow(form);
+    form.Canvas().Brush.Color = 0xFF0000;
+    form.Canvas().FillRect({0, 0, 800, 480});
+    form.Present();
+    ASSERT_EQ(ServerPixel(window, 1200, 800), 0xFF0000u);
+    SDL_SetWindowSize(window, 1201, 801);
+    form.Present();  // the new size, before the server's event says so
+    form.Canvas().Brush.Color = 0x00FF00;
+    form.Canvas().FillRect({0, 0, 600, 400});
+    form.Invalidate({0, 0, 600, 400});
+    form.Present();
+    EXPECT_EQ(form.Canvas().Size(), (TSize{600, 400}));
+    EXPECT_EQ(ServerPixel(window, 1199, 799), 0x00FF00u);
+    EXPECT_EQ(ServerPixel(window, 1200, 400), 0x000000u) << "the right strip kept the larger picture";
+    EXPECT_EQ(ServerPixel(window, 600, 800), 0x000000u) << "the bottom strip kept the larger picture";
 }
 
 // Only what was invalidated goes to the X server; after an expose or a
