@@ -458,7 +458,9 @@ const cases = {
 // out of reach), but for the second: at (4, 3) it is in the air, and only a
 // Right typed within two ticks (1.2 s) of the one before takes it into
 // column 5. The first Right comes before the second tick, as the page's
-// first frame comes before the first (web.first_screen).
+// first frame comes before the first (web.first_screen). The known stage's
+// test (tests/e2e/known_stage_test.cpp) plays the walk with the ticks
+// anywhere else, and the cases' keys after it.
 async function WalkToFood(b) {
   let f = await FirstFrame(b);
   const at = (x, y) => FieldUntil(b, (g) => g.creature && g.creature.x === x && g.creature.y === y,
