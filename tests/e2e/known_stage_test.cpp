@@ -4,7 +4,7 @@
 // looks at something else); the Rights, typed at whatever tick and however
 // far apart, always bring the box within a few seconds of play. The page's
 // tests' walk to food (tests/web/page_test.js, WalkToFood) reaches it with
-// the ticks coming wherever they may, but for its one deadline.
+// the ticks coming wherever they may, but for its two deadlines.
 #include <gtest/gtest.h>
 
 #include <random>
