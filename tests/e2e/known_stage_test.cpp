@@ -2,7 +2,9 @@
 // program's random source, seeded as the tests' build of the program seeds
 // them. Left alone the creature is never caught (no box comes while a run
 // looks at something else); the Rights, typed at whatever tick and however
-// far apart, always bring the box within a few seconds of play.
+// far apart, always bring the box within a few seconds of play. The page's
+// tests' walk to food (tests/web/page_test.js, WalkToFood) reaches it with
+// the ticks coming wherever they may, but for its two deadlines.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,7 +23,7 @@ class SeededHost : public game::GameHost {
 public:
     double Random() override { return random_.Next(); }
     void Randomize() override { random_.Seed(KNOWN_STAGE_SEED); }
-    void Beep(std::uint32_t, std::uint32_t) override {}
+    void Beep(std::uint32_t hz, std::uint32_t) override { Eats += hz == game::EatTone.FrequencyHz; }
     void ShowMessage(std::string_view) override { Boxes++; }
     void SetTimerEnabled(bool) override {}
     std::uint32_t TickInterval() const override { return game::StartTickInterval; }
@@ -29,6 +31,7 @@ public:
     void ClearBackBuffer() override {}
     void DrawScreen() override {}
     int Boxes = 0;
+    int Eats = 0;
 
 private:
     platform::TRandom random_;
@@ -38,6 +41,9 @@ struct TPlay {
     game::GameState State;
     SeededHost Host;
     void Tick() { game::Timer1Timer(State, Host); }
+    void Ticks(unsigned n) {
+        for (unsigned t = 0; t < n && Host.Boxes == 0; ++t) Tick();
+    }
     void Right() {
         std::uint16_t key = keys::Right;
         game::FormKeyDown(State, Host, key, {});
@@ -67,6 +73,60 @@ TEST(KnownStage, TheRightsBringTheBoxWhenever) {
             ASSERT_EQ(play.Host.Boxes, 1) << "Rights typed from tick " << start << ", attempt " << attempt;
         }
     }
+}
+
+// The walk: a Right with the first frame (shown before the first tick, so
+// at most one has come before the Right), one with the creature at (2, 2),
+// one at (3, 2), which steps off into a hole, one within two ticks of that,
+// then the creature lands left of the food at (6, 5) with room beyond it.
+// The page's cases then type a Right that eats and one more (web.repeats),
+// or wait for the audio's rest and type the Right that eats
+// (web.late_suspend), the mantis out of reach meanwhile.
+TEST(KnownStage, ThePagesWalkReachesTheFoodWhenever) {
+    constexpr unsigned LongestWaitTicks = 12;  // a wait for the field (3 s) and a rest (5 s) and more
+    TPlay idle;
+    game::NewStage(idle.State, idle.Host);
+    std::mt19937 gaps(2);
+    for (unsigned before = 0; before <= 1; ++before)
+        for (unsigned inAir = 0; inAir <= 2; ++inAir)
+            for (int attempt = 0; attempt < 2000; ++attempt) {
+                TPlay play = idle;
+                const auto gap = [&] { return attempt == 0 ? 0u : gaps() % (LongestWaitTicks + 1); };
+                const auto at = [&](int x, int y) { return play.State.PlayerX == x && play.State.PlayerY == y; };
+                play.Ticks(before);
+                play.Right();
+                play.Ticks(gap());
+                ASSERT_TRUE(at(2, 2)) << before << " " << inAir << " " << attempt;
+                play.Right();
+                play.Ticks(gap());
+                ASSERT_TRUE(at(3, 2)) << before << " " << inAir << " " << attempt;
+                play.Right();
+                play.Ticks(inAir);
+                play.Right();
+                play.Ticks(2 + gap());
+                ASSERT_TRUE(at(5, 5)) << before << " " << inAir << " " << attempt;
+                const auto& f = play.State.Field;
+                ASSERT_EQ(f[5][6], game::CellKind::Block);
+                ASSERT_EQ(f[6][5], game::CellKind::Food);
+                ASSERT_NE(f[7][5], game::CellKind::Block);
+                ASSERT_NE(f[8][5], game::CellKind::Block);
+                ASSERT_EQ(play.Host.Eats, 0);
+                ASSERT_EQ(play.Host.Boxes, 0);
+
+                TPlay repeats = play;
+                repeats.Right();
+                repeats.Right();
+                repeats.Ticks(gap());
+                EXPECT_TRUE(repeats.Host.Eats == 1 && repeats.Host.Boxes == 0 && repeats.State.PlayerX == 7)
+                    << before << " " << inAir << " " << attempt;
+
+                TPlay late = play;
+                late.Ticks(gap());
+                late.Right();
+                late.Ticks(gap());
+                EXPECT_TRUE(late.Host.Eats == 1 && late.Host.Boxes == 0 && late.State.PlayerX == 6)
+                    << before << " " << inAir << " " << attempt;
+            }
 }
 
 }  // namespace

@@ -446,19 +446,38 @@ const cases = {
   },
 };
 
-// On the known stage, Rights one by one from the first frame until food
-// lies to the right with room beyond it, so that the next Right eats; the
-// field then.
+// On the known stage, from the first frame to the cell left of food with
+// room beyond it, so that the next Right eats; the field then. Every key but
+// two is typed with the creature standing on a block, where the clock's ticks
+// (600 ms: a fall, the mantis's step) leave it: (1, 1) falls onto (2, 2) at
+// the first Right, a second reaches (3, 2), a third steps off into the hole
+// at (4, 3), and a fourth, typed straight after it, carries the fall over to
+// (5, 4), from where it lands on (5, 5), left of the food at (6, 5) with
+// (7, 5) and (8, 5) open. The creature stands where each Right leaves it
+// however many ticks come between (the mantis, stepping all the while, stays
+// out of reach), but for two, each with a deadline of two ticks (1.2 s):
+// the first, as the creature falls from (1, 1) from the first frame on
+// (two ticks after it, it is in the hole at (1, 3), a block to its right),
+// and the fourth, as
+// at (4, 3) it is in the air, and only a Right typed within two ticks of the
+// one before takes it into column 5. The known stage's
+// test (tests/e2e/known_stage_test.cpp) plays the walk with the ticks
+// anywhere else, and the cases' keys after it.
 async function WalkToFood(b) {
   let f = await FirstFrame(b);
-  for (let step = 0; ; ++step) {
-    assert.ok(step < 12, `no food met walking right: ${JSON.stringify(f)}`);
-    const {x, y} = f.creature;
-    if (f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#') return f;
-    await b.key('Right');
-    await sleep(250);
-    f = await FieldUntil(b, (g) => g.creature, 'the creature');
-  }
+  const at = (x, y) => FieldUntil(b, (g) => g.creature && g.creature.x === x && g.creature.y === y,
+                                  `the creature at (${x}, ${y})`);
+  await b.key('Right');
+  await at(2, 2);
+  await b.key('Right');
+  await at(3, 2);
+  await b.key('Right');
+  await b.key('Right');
+  f = await at(5, 5);
+  const {x, y} = f.creature;
+  assert.ok(f.rows[y + 1][x] === '#' && f.rows[y][x + 1] === 'o' && f.rows[y][x + 2] !== '#' && f.rows[y][x + 3] !== '#',
+            `standing left of food with room beyond it: ${JSON.stringify(f)}`);
+  return f;
 }
 
 // The scripted player: the next key from the field the page shows, until `done`.
