@@ -96,7 +96,7 @@ switch_to() {
     wait_for "[ \"\$(frame_geometry)\" = '$1' ]" "$2" && return 0
     [ -n "$(box_window)" ] || break
   done
-  fail "after Alt+Enter the window is at $(frame_geometry), not $1"
+  fail "after Alt+Enter the window is at $(frame_geometry), not $1 ($(xprop -id "$GAME_WID" _NET_WM_STATE 2>&1), keyboard on $(xdotool getwindowfocus 2>&1), game $GAME_WID)"
 }
 
 # The message box's window, if one is open.
