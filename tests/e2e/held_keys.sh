@@ -1,6 +1,7 @@
 # Keys as a player presses them, in the real program, on the known stage
-# (the creature falls to rest at (1, 11), the mantis stays stuck below it
-# while it keeps to column 1): the keypad's arrows with NumLock off and its
+# (the creature falls to rest at (1, 11); once the mantis has come to
+# (1, 13) below it, the mantis is stuck there while the creature keeps to
+# columns 1 and 2, hanging on a thread or not): the keypad's arrows with NumLock off and its
 # digits (no action) with NumLock on; then Up held down, repeated by the X
 # server as a keyboard does, spinning a thread and climbing it (each cell
 # climbed holds the game still for its tone, while the repeats queue up),
@@ -42,7 +43,8 @@ step() {
   wait_for "at $2 $3 ${4:-}" 5 || fail "after $1 the creature is at $(creature_now), not $2 $3 ${4:-}"
 }
 
-wait_for 'at 1 11' 20 || fail "the creature did not come to rest at (1, 11): $(creature_now)"
+wait_for 'at 1 11 && [ "$(sed -n "s/^mantis //p" "$tmp/f")" = "1 13 KAMAKIRI1" ]' 30 ||
+  fail "the creature and the mantis did not come to (1, 11) and (1, 13): $(paste -sd/ "$tmp/f")"
 # NumLock off: keypad 6 and 4 walk; 4 turns the creature left.
 step KP_Right 2 11 POMURU2
 step KP_Left 1 11 POMURU1
