@@ -1,6 +1,13 @@
 # Helpers for end-to-end runs of the real program on a virtual display.
 # Source it; needs DISPLAY (see tests/with-display) and POMURU (the program).
 
+# Keys are tapped (xdotool key): on a loaded machine the release of a tap
+# can reach the X server past its repeat delay, and the server repeats the
+# key as if it were held (Alt+Enter repeated switches straight back). On
+# the tests' own display (XVFB_PID: tests/with-display) taps do not repeat;
+# a test that holds a key turns repeating on.
+[ -z "${XVFB_PID:-}" ] || xset r off
+
 # Start the game in the background; sets GAME_PID and GAME_WID (its window).
 start_game() {
   "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
