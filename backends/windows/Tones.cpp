@@ -114,11 +114,19 @@ void StopTones() {
         Stream.Done = nullptr;
         return;
     }
-    const std::uint64_t giveUp = TickCount() + 1000;
+    std::uint64_t giveUp = TickCount() + 1000;
     while (Waiting() > 0 && TickCount() < giveUp) Sleep(1);
-    Sleep(Buffers * 10 + 10);
+    // No more refills, then the device hands back every buffer once it has
+    // played it: a loaded machine's device can lag well behind its buffers'
+    // own length.
     Stream.Stopping = true;
     Stream.Feeder.join();
+    auto played = [] {
+        return std::all_of(Stream.Headers.begin(), Stream.Headers.end(),
+                           [](const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) != 0; });
+    };
+    giveUp = TickCount() + 1000;
+    while (!played() && TickCount() < giveUp) Sleep(1);
     waveOutReset(Stream.Out);
     for (WAVEHDR& header : Stream.Headers) waveOutUnprepareHeader(Stream.Out, &header, sizeof header);
     waveOutClose(Stream.Out);

@@ -1,4 +1,4 @@
-# The first screen: the window's place and frame, a valid stage with both
+# The first screen: the window's place and frame, the known stage with both
 # movers at their start cells and the panel, the window coming back when
 # moved, and a clean close.
 set -euo pipefail
@@ -6,32 +6,38 @@ set -euo pipefail
 tmp=$(mktemp -d)
 trap 'kill ${watcher:-} 2>/dev/null || true; kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
+known_stage  # the rules' field after each tick is known (known_stage_field)
+
 # The first frame the window shows, seen by a watcher started before the
-# game (it reads the window every few milliseconds): the first tick comes
-# 600 ms after the game starts, so that frame is the start cells'.
-"$READSCREEN" --watch Pomuru 1 > "$tmp/frames" &
+# game (it reads the window every few milliseconds). The clock starts with
+# the window, so a loaded desktop may show it first a tick or more later:
+# the frame must be the rules' field after no more whole ticks than the
+# time since the launch holds, from the start cells on.
+"$READSCREEN" --watch Pomuru 3 > "$tmp/frames" &
 watcher=$!
 GAME_STDERR=$tmp/stderr start_game
 wait "$watcher" || fail "the watcher failed"
-awk '/^(frame|samples) / {if (keep) exit; row = 0; next}
-     ++row == 1 {keep = $0 == "####################"} keep' "$tmp/frames" > "$tmp/field"
-[ -s "$tmp/field" ] || { cat "$tmp/frames"; fail "no frame with the playfield in the first second"; }
+awk '/^(frame|samples) / {if (keep) exit; row = 0; at = $2; next}
+     ++row == 1 {keep = $0 == "####################"; if (keep) print "at " at} keep' "$tmp/frames" > "$tmp/first"
+[ -s "$tmp/first" ] || { cat "$tmp/frames"; fail "no frame with the playfield in the first 3 s"; }
+sed 1d "$tmp/first" > "$tmp/field"
+elapsed=$(( $(sed -n 's/^found //p' "$tmp/frames") + $(sed -n '1s/^at //p' "$tmp/first") ))
+ticks=$(( elapsed / 600 ))  # the game's first interval
+"$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
+grep -qx 'creature 1 1 POMURU2' "$tmp/tick.0" || fail "the creature is not at (1, 1) facing right"
+grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/tick.0" || fail "the mantis is not at (18, 13) facing left"
+seen=
+for tick in $(seq 0 "$ticks"); do
+  cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
+done
+cat "$tmp/field"
+[ -n "$seen" ] || fail "the first frame, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
+echo "first frame $elapsed ms after the launch: the field after $seen ticks"
 # Shown centred, the window moves to its place at its first paint.
 wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 5 || fail "outer frame at $(frame_geometry), not 100 100 800 518"
 kill -STOP "$GAME_PID"
 read -r cx cy cw ch < <(client_geometry)
 shoot "$tmp/first.png"
-cat "$tmp/field"
-grep -qx 'creature 1 1 POMURU2' "$tmp/field" || fail "the creature is not at (1, 1) facing right"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" || fail "the mantis is not at (18, 13) facing left"
-rows=$(head -n 15 "$tmp/field")
-[ "$(sed -n 1p <<<"$rows")" = "####################" ] || fail "top wall"
-[ "$(sed -n 15p <<<"$rows")" = "####################" ] || fail "bottom wall"
-grep -q '?' <<<"$rows" && fail "a cell shows something that is no picture"
-for y in 2 3 4 5 6 7 8 9 10 11 12 13 14; do
-  row=$(sed -n "${y}p" <<<"$rows")
-  [ "${row:0:1}${row:19:1}" = "##" ] || fail "side walls on row $((y - 1))"
-done
 # The panel: title, credit and score in white on black, from x 650.
 for top in 100 150 200; do
   [ "$(count_colour "$tmp/first.png" $((cx + 650)) $((cy + top)) 150 25 white)" -gt 20 ] || fail "no text at y $top"

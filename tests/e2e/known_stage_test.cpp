@@ -8,47 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string_view>
 
-#include "core/Random.h"
-#include "game/Rules.h"
+#include "KnownStagePlay.h"
 
 namespace {
 
 constexpr int LongestRunTicks = 700;  // a fault test's 400 s timeout, at 600 ms a tick
 constexpr int BoxWithinTicks = 9;
 constexpr int MostTicksBetweenKeys = 6;
-
-class SeededHost : public game::GameHost {
-public:
-    double Random() override { return random_.Next(); }
-    void Randomize() override { random_.Seed(KNOWN_STAGE_SEED); }
-    void Beep(std::uint32_t hz, std::uint32_t) override { Eats += hz == game::EatTone.FrequencyHz; }
-    void ShowMessage(std::string_view) override { Boxes++; }
-    void SetTimerEnabled(bool) override {}
-    std::uint32_t TickInterval() const override { return game::StartTickInterval; }
-    void SetTickInterval(std::uint32_t) override {}
-    void ClearBackBuffer() override {}
-    void DrawScreen() override {}
-    int Boxes = 0;
-    int Eats = 0;
-
-private:
-    platform::TRandom random_;
-};
-
-struct TPlay {
-    game::GameState State;
-    SeededHost Host;
-    void Tick() { game::Timer1Timer(State, Host); }
-    void Ticks(unsigned n) {
-        for (unsigned t = 0; t < n && Host.Boxes == 0; ++t) Tick();
-    }
-    void Right() {
-        std::uint16_t key = keys::Right;
-        game::FormKeyDown(State, Host, key, {});
-    }
-};
 
 TEST(KnownStage, LeftAloneTheCreatureIsNeverCaught) {
     TPlay play;

@@ -1,6 +1,13 @@
 # Helpers for end-to-end runs of the real program on a virtual display.
 # Source it; needs DISPLAY (see tests/with-display) and POMURU (the program).
 
+# Keys are tapped (xdotool key): on a loaded machine the release of a tap
+# can reach the X server past its repeat delay, and the server repeats the
+# key as if it were held (Alt+Enter repeated switches straight back). On
+# the tests' own display (XVFB_PID: tests/with-display) taps do not repeat;
+# a test that holds a key turns repeating on.
+[ -z "${XVFB_PID:-}" ] || xset r off
+
 # Start the game in the background; sets GAME_PID and GAME_WID (its window).
 start_game() {
   "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
@@ -96,7 +103,7 @@ switch_to() {
     wait_for "[ \"\$(frame_geometry)\" = '$1' ]" "$2" && return 0
     [ -n "$(box_window)" ] || break
   done
-  fail "after Alt+Enter the window is at $(frame_geometry), not $1"
+  fail "after Alt+Enter the window is at $(frame_geometry), not $1 ($(xprop -id "$GAME_WID" _NET_WM_STATE 2>&1), keyboard on $(xdotool getwindowfocus 2>&1), game $GAME_WID)"
 }
 
 # The message box's window, if one is open.

@@ -15,7 +15,9 @@
 // game's tick, and started before the game, so that its first frame is
 // seen), and prints each frame that differs from the last as "frame MS"
 // (milliseconds since the window was found) and the lines above; then
-// "samples COUNT gap MS", the longest time between two samples.
+// "samples COUNT gap MS", the longest time between two samples. The first
+// line, "found MS", is when the window was found, in milliseconds since the
+// watcher started.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -148,17 +150,19 @@ void Watch(const std::string& title, double seconds, const std::vector<platform:
     Display* display = XOpenDisplay(nullptr);
     if (!display) throw std::runtime_error("cannot open the display");
     XSetErrorHandler(IgnoreError);
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
     char* after = nullptr;
     Window window = std::strtoul(title.c_str(), &after, 0);
     if (*after) window = 0;  // a title, not a number
     while (!window && !(window = FindShown(display, DefaultRootWindow(display), title)))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     auto ms = [&](Clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(t - start).count();
     };
+    std::cout << "found " << std::chrono::duration_cast<std::chrono::milliseconds>(start - started).count() << "\n";
     Image last;
     long samples = 0, gap = 0;
     auto previous = start;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The first screen under Wine: the outer frame at (100, 100), 800 × 518, a
-# valid stage with both movers at their start cells, the panel's texts, and
-# a clean close (status 0).
+# The first screen under Wine: the outer frame at (100, 100), 800 × 518, the
+# known stage from its start cells on, the panel's texts, and a clean close
+# (status 0).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game_test
@@ -11,36 +11,39 @@ game_test
 # the program placed at (100, 100), 800 × 518 holds the client area at
 # (103, 122), 794 × 493 on the screen.
 client_wanted="103 122 794 493"
-# Frozen once it stands at its place with its panel drawn, before the first
-# tick moves the mantis (as the desktop tests do; five tries on a slow start).
-for attempt in 1 2 3 4 5; do
-  GAME_STDERR=$tmp/stderr start_game_slowly
-  placed=
-  for _ in $(seq 200); do
-    read -r cx cy cw ch < <(client_geometry)
-    if [ "$cx $cy $cw $ch" = "$client_wanted" ]; then
-      kill -STOP "$GAME_PID"
-      shoot "$tmp/first.png"
-      [ "$(count_colour "$tmp/first.png" $((cx + 650)) $((cy + 200)) 100 25 white)" -gt 0 ] && { placed=1; break; }
-      kill -CONT "$GAME_PID"
-    fi
-    sleep 0.02
-  done
-  [ -n "$placed" ] || fail "client area at $cx $cy $cw $ch, not $client_wanted"
-  convert "$tmp/first.png" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$tmp/field"
-  grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" && break
-  [ "$attempt" = 5 ] && break
-  echo "attempt $attempt: the first tick came before the first screen was caught; starting again"
-  kill -CONT "$GAME_PID"; kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true
+# Frozen once it stands at its place with its panel drawn. On the known
+# stage the field shown must be the rules' after no more ticks than the
+# time since the launch holds (Wine can show the window after the first
+# tick: the clock starts with the form).
+known_stage
+launched=$(date +%s%N)
+GAME_STDERR=$tmp/stderr start_game_slowly
+placed=
+for _ in $(seq 200); do
+  read -r cx cy cw ch < <(client_geometry)
+  if [ "$cx $cy $cw $ch" = "$client_wanted" ]; then
+    kill -STOP "$GAME_PID"
+    elapsed=$(( ($(date +%s%N) - launched) / 1000000 ))
+    shoot "$tmp/first.png"
+    [ "$(count_colour "$tmp/first.png" $((cx + 650)) $((cy + 200)) 100 25 white)" -gt 0 ] && { placed=1; break; }
+    kill -CONT "$GAME_PID"
+  fi
+  sleep 0.02
 done
+[ -n "$placed" ] || fail "client area at $cx $cy $cw $ch, not $client_wanted"
+convert "$tmp/first.png" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$tmp/field"
 cat "$tmp/field"
 echo "client $cx $cy $cw $ch"
-grep -qx 'creature 1 1 POMURU2' "$tmp/field" || fail "the creature is not at (1, 1) facing right"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" || fail "the mantis is not at (18, 13) facing left"
-rows=$(head -n 15 "$tmp/field")
-[ "$(sed -n 1p <<<"$rows")" = "####################" ] || fail "top wall"
-[ "$(sed -n 15p <<<"$rows")" = "####################" ] || fail "bottom wall"
-grep -q '?' <<<"$rows" && fail "a cell shows something that is no picture"
+ticks=$(( elapsed / 600 ))  # the game's first interval
+"$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
+grep -qx 'creature 1 1 POMURU2' "$tmp/tick.0" || fail "the creature is not at (1, 1) facing right"
+grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/tick.0" || fail "the mantis is not at (18, 13) facing left"
+seen=
+for tick in $(seq 0 "$ticks"); do
+  cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
+done
+[ -n "$seen" ] || fail "the first screen, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
+echo "first screen $elapsed ms after the launch: the field after $seen ticks"
 # The panel: title, credit and score in white on black, right of the field.
 for band in "95 40" "145 30" "195 30"; do
   read -r top height <<<"$band"

@@ -1,37 +1,25 @@
 #!/usr/bin/env bash
-# Keys under Wine: Left and Right turn the creature (even against a wall) and
-# walk it, as WM_KEYDOWN brings them.
+# Keys under Wine, as WM_KEYDOWN brings them, on the known stage (the
+# creature falls to rest at (1, 11), where the mantis cannot reach it while
+# it keeps to columns 1 and 2): Left against the wall turns the creature,
+# Right turns it and walks it, Left walks it back.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 game_test
+known_stage
 GAME_STDERR=$tmp/stderr start_game_slowly
 focus_game
 
-# The creature at rest: the same cell in two readings a tick apart.
-rest() {
-  local before=
-  for _ in $(seq 20); do
-    read_field "$tmp/f"
-    now=$(creature "$tmp/f")
-    [ -n "$now" ] && [ "$now" = "$before" ] && return 0
-    before=$now
-    sleep 0.7
-  done
-  fail "the creature never came to rest"
+# True once the field shows the creature as "X Y PICTURE".
+shows() { read_field "$tmp/f" && [ "$(creature "$tmp/f")" = "$1" ]; }
+# KEY, then the creature must come to show "X Y PICTURE".
+step() {
+  xdotool key "$1"
+  wait_for "shows '$2'" 10 || fail "after $1 the creature shows $(creature "$tmp/f"), not $2"
 }
-rest
-read -r x0 y0 _ <<<"$now"
-press Left
-read_field "$tmp/f"; read -r x1 y1 pic <<<"$(creature "$tmp/f")"
-[ "$pic" = POMURU1 ] || fail "after Left the creature shows $pic, not POMURU1 (facing left)"
-press Right
-read_field "$tmp/f"; read -r x2 y2 pic <<<"$(creature "$tmp/f")"
-[ "$pic" = POMURU2 ] || fail "after Right the creature shows $pic, not POMURU2 (facing right)"
-rest
-read -r xa ya _ <<<"$now"
-press Right Right
-rest
-read -r xb yb _ <<<"$now"
-[ "$xb $yb" != "$xa $ya" ] || fail "two presses of Right left the creature at ($xa, $ya)"
-echo "from ($x0, $y0): Left turned it, Right turned it back, two Rights took it from ($xa, $ya) to ($xb, $yb)"
+wait_for "shows '1 11 POMURU2'" 30 || fail "the creature did not come to rest at (1, 11): $(creature "$tmp/f")"
+step Left "1 11 POMURU1"
+step Right "2 11 POMURU2"
+step Left "1 11 POMURU1"
+echo "at rest at (1, 11): Left turned it against the wall, Right walked it to (2, 11), Left back"
 close_cleanly
