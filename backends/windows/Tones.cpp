@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,7 @@ struct TToneStream {
     std::array<std::array<std::int16_t, BufferSamples>, Buffers> Samples{};
     std::mutex Lock;
     std::deque<std::int16_t> Waiting;  // tones not yet handed to the device
+    std::atomic<DWORD> Written = 0;    // samples handed to the device
 };
 TToneStream Stream;
 
@@ -54,6 +56,7 @@ void Refill(WAVEHDR& header, std::array<std::int16_t, BufferSamples>& samples) {
         Stream.Waiting.erase(Stream.Waiting.begin(), Stream.Waiting.begin() + static_cast<std::ptrdiff_t>(take));
     }
     header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+    Stream.Written += BufferSamples;
     waveOutWrite(Stream.Out, &header, sizeof header);
 }
 
@@ -85,6 +88,7 @@ void Open() {
         header.lpData = reinterpret_cast<LPSTR>(Stream.Samples[i].data());
         header.dwBufferLength = sizeof Stream.Samples[i];
         waveOutPrepareHeader(out, &header, sizeof header);
+        Stream.Written += BufferSamples;
         waveOutWrite(out, &header, sizeof header);
     }
     Stream.Feeder = std::thread(Feed);
@@ -125,8 +129,16 @@ void StopTones() {
         return std::all_of(Stream.Headers.begin(), Stream.Headers.end(),
                            [](const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) != 0; });
     };
+    // A buffer handed back can still be on its way through the system's
+    // mixer: the device's position says when its last sample has sounded.
+    auto sounded = [] {
+        MMTIME at{};
+        at.wType = TIME_SAMPLES;
+        if (waveOutGetPosition(Stream.Out, &at, sizeof at) != MMSYSERR_NOERROR || at.wType != TIME_SAMPLES) return true;
+        return static_cast<std::int32_t>(Stream.Written - at.u.sample) <= 0;
+    };
     giveUp = TickCount() + 1000;
-    while (!played() && TickCount() < giveUp) Sleep(1);
+    while (!(played() && sounded()) && TickCount() < giveUp) Sleep(1);
     waveOutReset(Stream.Out);
     for (WAVEHDR& header : Stream.Headers) waveOutUnprepareHeader(Stream.Out, &header, sizeof header);
     waveOutClose(Stream.Out);
@@ -134,6 +146,7 @@ void StopTones() {
     Stream.Out = nullptr;
     Stream.Done = nullptr;
     Stream.Stopping = false;
+    Stream.Written = 0;
     Stream.Waiting.clear();
 }
 
