@@ -6,7 +6,10 @@ set -euo pipefail
 tmp=$(mktemp -d)
 trap 'kill ${watcher:-} 2>/dev/null || true; kill -CONT $GAME_PID 2>/dev/null || true; kill $GAME_PID 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-known_stage  # the rules' field after each tick is known (known_stage_field)
+# On the known stage the rules' field after each tick is known
+# (known_stage_field); the package's program, given as POMURU, plays stages
+# of its own.
+[ -z "${POMURU_KNOWN_STAGE:-}" ] || known_stage
 
 # The first frame the window shows, seen by a watcher started before the
 # game (it reads the window every few milliseconds). The clock starts with
@@ -23,15 +26,25 @@ awk '/^(frame|samples) / {if (keep) exit; row = 0; at = $2; next}
 sed 1d "$tmp/first" > "$tmp/field"
 elapsed=$(( $(sed -n 's/^found //p' "$tmp/frames") + $(sed -n '1s/^at //p' "$tmp/first") ))
 ticks=$(( elapsed / 600 ))  # the game's first interval
-"$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
-grep -qx 'creature 1 1 POMURU2' "$tmp/tick.0" || fail "the creature is not at (1, 1) facing right"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/tick.0" || fail "the mantis is not at (18, 13) facing left"
-seen=
-for tick in $(seq 0 "$ticks"); do
-  cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
-done
 cat "$tmp/field"
-[ -n "$seen" ] || fail "the first frame, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
+if [ "$POMURU" = "${POMURU_KNOWN_STAGE:-}" ]; then
+  "$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
+  start=$tmp/tick.0
+else
+  # Stages of its own: a frame shown before the first tick is the start cells'.
+  [ "$ticks" = 0 ] || fail "the first frame came $elapsed ms after the launch, after the first tick"
+  start=$tmp/field
+fi
+grep -qx 'creature 1 1 POMURU2' "$start" || fail "the creature is not at (1, 1) facing right"
+grep -qx 'mantis 18 13 KAMAKIRI1' "$start" || fail "the mantis is not at (18, 13) facing left"
+seen=0
+if [ "$start" != "$tmp/field" ]; then
+  seen=
+  for tick in $(seq 0 "$ticks"); do
+    cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
+  done
+  [ -n "$seen" ] || fail "the first frame, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
+fi
 echo "first frame $elapsed ms after the launch: the field after $seen ticks"
 # Shown centred, the window moves to its place at its first paint.
 wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 5 || fail "outer frame at $(frame_geometry), not 100 100 800 518"
