@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -161,7 +162,10 @@ void CloseToneDevice() {}
 // queues behind it. With no audio the tone is silent and still takes its
 // duration.
 void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
-    const std::uint64_t start = TickCount();
+    // Not the millisecond tick count: its truncation would end a tone's time
+    // up to a millisecond early.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     if (frequencyHz > 0 && durationMs > 0 && Ready()) {
         const std::vector<std::int16_t> wave = SquareWave(frequencyHz, durationMs);
         {
@@ -171,9 +175,9 @@ void Beep(std::uint32_t frequencyHz, std::uint32_t durationMs) {
         // The device may take buffers back a few at a time, ahead of their
         // play: the tone's time by the clock, less a buffer or two, is
         // waited for too.
-        const std::uint64_t giveUp = start + durationMs + LateMs;
-        const std::uint64_t upAt = start + durationMs - std::min<std::uint32_t>(durationMs, LeadMs);
-        while ((Waiting() > LeadSamples || TickCount() < upAt) && TickCount() < giveUp) Sleep(1);
+        const Clock::time_point giveUp = start + std::chrono::milliseconds(durationMs + LateMs);
+        const Clock::time_point upAt = start + std::chrono::milliseconds(durationMs - std::min(durationMs, LeadMs));
+        while ((Waiting() > LeadSamples || Clock::now() < upAt) && Clock::now() < giveUp) Sleep(1);
         return;
     }
     Sleep(durationMs);
