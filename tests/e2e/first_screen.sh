@@ -25,27 +25,16 @@ awk '/^(frame|samples) / {if (keep) exit; row = 0; at = $2; next}
 [ -s "$tmp/first" ] || { cat "$tmp/frames"; fail "no frame with the playfield in the first 3 s"; }
 sed 1d "$tmp/first" > "$tmp/field"
 elapsed=$(( $(sed -n 's/^found //p' "$tmp/frames") + $(sed -n '1s/^at //p' "$tmp/first") ))
-ticks=$(( elapsed / 600 ))  # the game's first interval
 cat "$tmp/field"
 if [ "$POMURU" = "${POMURU_KNOWN_STAGE:-}" ]; then
-  "$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
-  start=$tmp/tick.0
+  known_stage_first_field "$tmp/field" "$elapsed"
 else
   # Stages of its own: a frame shown before the first tick is the start cells'.
-  [ "$ticks" = 0 ] || fail "the first frame came $elapsed ms after the launch, after the first tick"
-  start=$tmp/field
+  [ "$elapsed" -lt 600 ] || fail "the first frame came $elapsed ms after the launch, after the first tick"
+  grep -qx 'creature 1 1 POMURU2' "$tmp/field" || fail "the creature is not at (1, 1) facing right"
+  grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/field" || fail "the mantis is not at (18, 13) facing left"
+  echo "first frame $elapsed ms after the launch, at the start cells"
 fi
-grep -qx 'creature 1 1 POMURU2' "$start" || fail "the creature is not at (1, 1) facing right"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$start" || fail "the mantis is not at (18, 13) facing left"
-seen=0
-if [ "$start" != "$tmp/field" ]; then
-  seen=
-  for tick in $(seq 0 "$ticks"); do
-    cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
-  done
-  [ -n "$seen" ] || fail "the first frame, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
-fi
-echo "first frame $elapsed ms after the launch: the field after $seen ticks"
 # Shown centred, the window moves to its place at its first paint.
 wait_for '[ "$(frame_geometry)" = "100 100 800 518" ]' 5 || fail "outer frame at $(frame_geometry), not 100 100 800 518"
 kill -STOP "$GAME_PID"

@@ -140,6 +140,27 @@ close_cleanly() {
 # is never caught there, and bring_up_box ends the stage on cue.
 known_stage() { POMURU=$POMURU_KNOWN_STAGE; }
 
+# known_stage_first_field FIELD MS: FIELD (read_field's text of the first
+# frame shown, MS after the launch) must be the known stage's field after no
+# more whole ticks than MS holds, from the start cells on: the clock starts
+# with the window, so a loaded desktop may show it a tick or more late.
+known_stage_first_field() {
+  local field=$1 elapsed=$2 ticks=$(($2 / 600)) dir tick  # the game's first interval
+  dir=$(mktemp -d)
+  "$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$dir" '/^tick / {out = dir "/tick." $2; next} {print > out}'
+  grep -qx 'creature 1 1 POMURU2' "$dir/tick.0" || fail "the creature does not start at (1, 1) facing right"
+  grep -qx 'mantis 18 13 KAMAKIRI1' "$dir/tick.0" || fail "the mantis does not start at (18, 13) facing left"
+  for tick in $(seq 0 "$ticks"); do
+    if cmp -s "$field" "$dir/tick.$tick"; then
+      rm -rf "$dir"
+      echo "first frame $elapsed ms after the launch: the field after $tick ticks"
+      return
+    fi
+  done
+  rm -rf "$dir"
+  fail "the first frame, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
+}
+
 # On the known stage, type the Rights that walk the creature into the
 # mantis's reach: whenever they are typed, and however far apart they reach
 # the game, the box is up within nine ticks (tests/e2e/known_stage_test.cpp);

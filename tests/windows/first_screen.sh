@@ -34,16 +34,7 @@ done
 convert "$tmp/first.png" -crop "640x480+$cx+$cy" +repage ppm:- | "$READSCREEN" > "$tmp/field"
 cat "$tmp/field"
 echo "client $cx $cy $cw $ch"
-ticks=$(( elapsed / 600 ))  # the game's first interval
-"$KNOWN_STAGE_FIELD" "$ticks" | awk -v dir="$tmp" '/^tick / {out = dir "/tick." $2; next} {print > out}'
-grep -qx 'creature 1 1 POMURU2' "$tmp/tick.0" || fail "the creature is not at (1, 1) facing right"
-grep -qx 'mantis 18 13 KAMAKIRI1' "$tmp/tick.0" || fail "the mantis is not at (18, 13) facing left"
-seen=
-for tick in $(seq 0 "$ticks"); do
-  cmp -s "$tmp/field" "$tmp/tick.$tick" && { seen=$tick; break; }
-done
-[ -n "$seen" ] || fail "the first screen, $elapsed ms after the launch, is not the field after 0 to $ticks ticks"
-echo "first screen $elapsed ms after the launch: the field after $seen ticks"
+known_stage_first_field "$tmp/field" "$elapsed"
 # The panel: title, credit and score in white on black, right of the field.
 for band in "95 40" "145 30" "195 30"; do
   read -r top height <<<"$band"
