@@ -127,6 +127,16 @@ await_exit() {
   STATUS=0; wait "$GAME_PID" || STATUS=$?
 }
 
+# terminate_cleanly WHAT [SECONDS]: SIGTERM (WHAT says when) ends the game
+# within SECONDS (default 10) with status 0, without a word on GAME_STDERR.
+terminate_cleanly() {
+  kill -TERM "$GAME_PID"
+  await_exit "${2:-10}"
+  [ "$STATUS" = 0 ] || fail "SIGTERM $1: exit status $STATUS"
+  [ ! -s "${GAME_STDERR:-/dev/null}" ] || fail "SIGTERM $1: the game wrote on stderr"
+  echo "SIGTERM $1: status 0"
+}
+
 # Close the window as the frame's close button does; the game must end with 0.
 close_cleanly() {
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game died"

@@ -194,10 +194,7 @@ run() {  # run PATH: native or xwayland
   wait_for 'now; [ -z "$(box_at)" ]' 5 || fail "$name: Enter did not close the box"
   echo "[${SECONDS}s] $name: a box of $bw × $bh at $bx, $by ($dx, $dy off its place); Enter closed it"
 
-  kill -TERM "$GAME_PID"
-  await_exit 10
-  [ "$STATUS" = 0 ] || fail "$name: SIGTERM: exit status $STATUS"
-  [ ! -s "$tmp/stderr" ] || fail "$name: the game wrote on stderr"
+  terminate_cleanly "($name)"
   echo "[${SECONDS}s] $name: OK"
 }
 

@@ -104,8 +104,5 @@ fi
 wait_for 'shoot "$tmp/now.png"; [ "$(white)" -lt $((5000 * S * S)) ]' 5 || fail "$name: $closed did not close the box"
 echo "[${SECONDS}s] $name: a box with its button ${kw}x$kh at $kx, $ky in $S × $S blocks; $closed closed it"
 
-kill -TERM "$GAME_PID"
-await_exit 10
-[ "$STATUS" = 0 ] || fail "$name, SIGTERM: exit status $STATUS"
-[ ! -s "$tmp/stderr" ] || fail "$name: the game wrote on stderr"
+terminate_cleanly "($name)"
 echo "[${SECONDS}s] $name: OK"

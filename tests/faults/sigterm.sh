@@ -4,18 +4,10 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
-# After SIGTERM the game ends within $2 seconds with status 0; $1 says when.
-ends_cleanly() {
-  await_exit "$2"
-  [ "$STATUS" = 0 ] || fail "SIGTERM $1: status $STATUS"
-  echo "SIGTERM $1: status 0"
-}
-
 # During play: at once.
 GAME_STDERR=$tmp/stderr start_game
 sleep 1
-kill -TERM "$GAME_PID"
-ends_cleanly "during play" 3
+terminate_cleanly "during play" 3
 
 # During a tone: Up spins a thread, the next ones climb it, each with an
 # 80 ms tone; the signal follows the climbs at once.
@@ -24,13 +16,11 @@ focus_game
 sleep 1.5
 press Up
 xdotool key --delay 0 Up Up
-kill -TERM "$GAME_PID"
-ends_cleanly "during a tone" 3
+terminate_cleanly "during a tone" 3
 
 # With a box open: at once too, the box left as it is.
 known_stage  # a stage's end on cue (bring_up_box)
 GAME_STDERR=$tmp/stderr start_game
 focus_game
 bring_up_box
-kill -TERM "$GAME_PID"
-ends_cleanly "with a box open" 3
+terminate_cleanly "with a box open" 3
