@@ -17,31 +17,37 @@ printf '#!/bin/sh\nexec wine "%s" "$@"\n' "${POMURU_KNOWN_STAGE_EXE:-}" >"$POMUR
 chmod +x "$POMURU" "$POMURU_KNOWN_STAGE"
 
 # Wine's services for this display, started before the clock of a test runs
-# and ended with it (its desktop process belongs to the display).
-start_wine() { "$WINESERVER" -p </dev/null >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1 || true; }
+# and ended with it (its desktop process belongs to the display). Wine's
+# desktop process starts with a program's first window and ends with the
+# last program, so each game would start it anew: on a loaded machine it can
+# miss the 10 s Wine gives it, and the game's first window is refused. A
+# shell waiting on a pipe holds it for the whole test, as a Windows desktop
+# always runs; the test starts once it has made its first X window.
+start_wine() {
+  local hold
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  [ -z "${WINE_HOLD:-}" ] || exec {WINE_HOLD}>&-
+  hold=$(mktemp -u)
+  mkfifo "$hold"
+  wine cmd <"$hold" >/dev/null 2>&1 &
+  exec {WINE_HOLD}>"$hold"
+  rm -f "$hold"
+  wait_for 'xdotool search --class "^explorer\.exe$" >/dev/null 2>&1' 60 || fail "Wine's desktop did not start within 60 s"
+}
 stop_wine() { "$WINESERVER" -k 2>/dev/null || true; rm -f "$POMURU" "$POMURU_KNOWN_STAGE"; }
 
-# Wine starts slowly: the window may take a good many seconds to show. On a
-# machine loaded enough, Wine's desktop process can miss its own start-up
-# deadline, and the program's first window is refused ("cannot create the
-# window"): the game is then started once more, saying so.
+# Wine starts slowly: the window may take a good many seconds to show.
 start_game_slowly() {
-  for try in 1 2; do
-    "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
-    GAME_PID=$!
-    GAME_WID=
-    for _ in $(seq 600); do
-      GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
-      [ -n "$GAME_WID" ] && break
-      kill -0 "$GAME_PID" 2>/dev/null || break
-      sleep 0.05
-    done
+  "$POMURU" "$@" 2>"${GAME_STDERR:-/dev/null}" &
+  GAME_PID=$!
+  GAME_WID=
+  for _ in $(seq 600); do
+    GAME_WID=$(xdotool search --onlyvisible --name '^Pomuru$' 2>/dev/null | head -n 1) || true
     [ -n "$GAME_WID" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null && fail "no game window appeared within 30 s"
-    [ "$try" = 1 ] && [ -n "${GAME_STDERR:-}" ] && grep -q 'cannot create the window' "$GAME_STDERR" ||
-      fail "the game exited before showing its window"
-    echo "Wine refused the first window ($(cat "$GAME_STDERR")): starting the game again"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited before showing its window"
+    sleep 0.05
   done
+  [ -n "$GAME_WID" ] || fail "no game window appeared within 30 s"
   xdotool mousemove 500 300
 }
 
