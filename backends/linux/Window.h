@@ -1,8 +1,9 @@
 // The SDL window behind a form, and the surfaces its canvas draws on: at
 // scale 1 the screen's own pixels (our image on X11, SDL's window surface
 // elsewhere where its format allows), so that a present copies nothing of
-// ours; above, a canvas in the game's pixels, enlarged onto the screen's
-// pixels at each present.
+// ours; above, a canvas in the game's pixels, enlarged by the X server where
+// it can (our image then holds the canvas), else onto the screen's pixels at
+// each present.
 #pragma once
 
 #include <cstdint>
@@ -100,6 +101,8 @@ struct TNativeWindow {
     std::optional<bool> ClientFrame;  // SDL draws the frame (libdecor), once asked
 
 private:
+    // The canvas is our image in the game's pixels, enlarged by the X server.
+    bool ServerEnlarges() const;
     void SetCanvas(SDL_Surface* surface);
     SDL_Surface* FetchPixels();
     bool SendPixels(const std::vector<SDL_Rect>* rects);
