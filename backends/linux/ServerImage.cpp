@@ -71,12 +71,15 @@ struct TServerImage::TX11 {
     GC gc = nullptr;
     bool shared = false;  // MIT-SHM is to be used (the server is local and has it)
     TImage current;
-    // Enlarging in the server: the image is put into `pixmap`, which is
-    // drawn enlarged into the window's picture.
+    // Enlarging in the server: `pixmap` is drawn enlarged into the window's
+    // picture. It is the shared image itself where the server takes shared
+    // pixmaps, so that nothing is copied and the server makes no pages of
+    // its own; else the image is put into it.
     XRenderPictFormat* format = nullptr;
     Picture target = 0;
+    bool sharedPixmaps = false;
     Pixmap pixmap = 0;
-    TSize pixmapSize;
+    bool pixmapShared = false;
     Picture source = 0;
     int sourceScale = 1;
 
@@ -92,19 +95,19 @@ struct TServerImage::TX11 {
         if (pixmap) XFreePixmap(display, pixmap);
         source = 0;
         pixmap = 0;
-        pixmapSize = {};
     }
 
-    // A pixmap as large as the image, made only once it is to be enlarged.
+    // A pixmap of the image, made only once it is to be enlarged.
     void FitPixmap(int scale) {
-        const TSize size{current.image->width, current.image->height};
-        if (pixmapSize != size) {
-            DropPixmap();
-            pixmap = XCreatePixmap(display, window, static_cast<unsigned>(size.Width),
-                                   static_cast<unsigned>(size.Height), static_cast<unsigned>(depth));
+        if (!pixmap) {
+            const auto width = static_cast<unsigned>(current.image->width);
+            const auto height = static_cast<unsigned>(current.image->height);
+            pixmapShared = sharedPixmaps && current.segment.shmaddr;
+            pixmap = pixmapShared ? XShmCreatePixmap(display, window, current.segment.shmaddr, &current.segment,
+                                                     width, height, static_cast<unsigned>(depth))
+                                  : XCreatePixmap(display, window, width, height, static_cast<unsigned>(depth));
             source = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
             XRenderSetPictureFilter(display, source, FilterNearest, nullptr, 0);
-            pixmapSize = size;
             sourceScale = 1;
         }
         if (scale != sourceScale) {
@@ -211,6 +214,10 @@ std::unique_ptr<TServerImage> TServerImage::For(SDL_Window* window) {
     x->visual = attributes.visual;
     x->depth = attributes.depth;
     x->shared = Local(handle->Display) && XShmQueryExtension(handle->Display);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    x->sharedPixmaps = x->shared && XShmQueryVersion(handle->Display, &major, &minor, &pixmaps) && pixmaps &&
+                       XShmPixmapFormat(handle->Display) == ZPixmap;
     x->gc = XCreateGC(handle->Display, handle->Window, 0, nullptr);
     if (!x->gc) return nullptr;
     x->format = MatchingFormat(handle->Display, attributes.visual);
@@ -241,6 +248,7 @@ TPixels TServerImage::Fit(TSize size, bool& grown) {
         }
         if (!made.image) made = x.MakeOwn(larger);
         if (!made.image) throw EPlatformError("cannot create the window's image");
+        x.DropPixmap();
         x.Drop(x.current);
         x.current = std::move(made);
         // Xlib finds a shared image's segment through the image.
@@ -257,7 +265,7 @@ void TServerImage::Put(const std::vector<TRect>& areas, int scale) {
     } else {
         x.FitPixmap(scale);
         for (const TRect& r : areas) {
-            x.PutImage(x.pixmap, r);
+            if (!x.pixmapShared) x.PutImage(x.pixmap, r);
             const int left = r.Left * scale, top = r.Top * scale;
             XRenderComposite(x.display, PictOpSrc, x.source, None, x.target, left, top, 0, 0, left, top,
                              static_cast<unsigned>(r.Width() * scale), static_cast<unsigned>(r.Height() * scale));
