@@ -99,13 +99,8 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
     return surface;
 }
 
-// The same on our own image (X11): a view of it at the window's size in
-// `own`, made before the image may grow, so that where either cannot be had
-// the canvas keeps the pixels it has. It is erased as a new surface is,
-// except above scale 1, where the next present enlarges the whole canvas
-// over it: there only the strips beyond the canvas's whole game pixels are,
-// unless the image is new, whose fill in bands maps its fresh pages side by
-// side.
+// A surface over our image at `size`, made before the image may grow, so
+// that where either cannot be had nothing has changed.
 SDL_Surface* ImageView(TServerImage& image, TSize size, bool& grown) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(nullptr, size.Width, size.Height, 32, size.Width * 4, CanvasPixelFormat);
@@ -121,6 +116,12 @@ SDL_Surface* ImageView(TServerImage& image, TSize size, bool& grown) {
     return surface;
 }
 
+// FetchCanvas on our own image (X11): a view of it at the window's size in
+// `own`; where none can be had the canvas keeps the pixels it has. It is
+// erased as a new surface is, except above scale 1, where the next present
+// enlarges the whole canvas over it: there only the strips beyond the
+// canvas's whole game pixels are, unless the image is new, whose fill in
+// bands maps its fresh pages side by side.
 SDL_Surface* FetchImage(SDL_Window* window, TServerImage& image, SDL_Surface*& own, int scale, TColor color) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
