@@ -25,7 +25,7 @@ inline platform::TFormDesign PresentDesign() {
 class TPresentForm : public platform::TForm {
 public:
     // Settled(width): the desktop's pending events handled, whether the
-    // window shows a client `width` pixels wide (else it waits a little).
+    // window shows a client `width` game pixels wide (else it waits a little).
     explicit TPresentForm(std::function<bool(int width)> settled)
         : TForm(PresentDesign()), settled_(std::move(settled)) {}
 

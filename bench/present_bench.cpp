@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
         application.Initialize(texts);
         auto owned = std::make_unique<BenchForm>([](int width) {
             HandlePendingEvents();
-            const SDL_Surface* surface = SDL_GetWindowSurface(platform::SdlWindow(*form));
-            if (surface && surface->w == width) return true;
+            // The client in screen pixels, `width` game pixels at the form's scale.
+            int shown = 0, height = 0;
+            SDL_GetWindowSize(platform::SdlWindow(*form), &shown, &height);
+            if (shown == width * form->Scale()) return true;
             SDL_Delay(10);
             HandlePendingEvents();
             return false;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -41,6 +42,25 @@ bool Local(Display* display) {
     return colon == 0 || name.substr(0, colon) == "unix";
 }
 
+// The window's visual as RENDER sees it, where its colours are where ours are.
+XRenderPictFormat* MatchingFormat(Display* display, Visual* visual) {
+    int event = 0, error = 0;
+    if (!XRenderQueryExtension(display, &event, &error)) return nullptr;
+    XRenderPictFormat* format = XRenderFindVisualFormat(display, visual);
+    if (!format || format->type != PictTypeDirect) return nullptr;
+    const XRenderDirectFormat& d = format->direct;
+    const bool ours = d.red == 16 && d.redMask == 0xFF && d.green == 8 && d.greenMask == 0xFF && d.blue == 0 &&
+                      d.blueMask == 0xFF;
+    return ours ? format : nullptr;
+}
+
+// Source pixels sampled at each window pixel's centre: nearest sampling
+// then gives whole scale × scale blocks.
+XTransform Shrinking(int scale) {
+    const XFixed unit = XDoubleToFixed(1), part = XDoubleToFixed(1.0 / scale);
+    return {{{part, 0, 0}, {0, part, 0}, {0, 0, unit}}};
+}
+
 }  // namespace
 
 struct TServerImage::TX11 {
@@ -51,10 +71,58 @@ struct TServerImage::TX11 {
     GC gc = nullptr;
     bool shared = false;  // MIT-SHM is to be used (the server is local and has it)
     TImage current;
+    // Enlarging in the server: `pixmap` is drawn enlarged into the window's
+    // picture. It is the shared image itself where the server takes shared
+    // pixmaps, so that nothing is copied and the server makes no pages of
+    // its own; else the image is put into it.
+    XRenderPictFormat* format = nullptr;
+    Picture target = 0;
+    bool sharedPixmaps = false;
+    Pixmap pixmap = 0;
+    bool pixmapShared = false;
+    Picture source = 0;
+    int sourceScale = 1;
 
     ~TX11() {
+        DropPixmap();
+        if (target) XRenderFreePicture(display, target);
         Drop(current);
         if (gc) XFreeGC(display, gc);
+    }
+
+    void DropPixmap() {
+        if (source) XRenderFreePicture(display, source);
+        if (pixmap) XFreePixmap(display, pixmap);
+        source = 0;
+        pixmap = 0;
+    }
+
+    // A pixmap of the image, made only once it is to be enlarged.
+    void FitPixmap(int scale) {
+        if (!pixmap) {
+            const auto width = static_cast<unsigned>(current.image->width);
+            const auto height = static_cast<unsigned>(current.image->height);
+            pixmapShared = sharedPixmaps && current.segment.shmaddr;
+            pixmap = pixmapShared ? XShmCreatePixmap(display, window, current.segment.shmaddr, &current.segment,
+                                                     width, height, static_cast<unsigned>(depth))
+                                  : XCreatePixmap(display, window, width, height, static_cast<unsigned>(depth));
+            source = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
+            XRenderSetPictureFilter(display, source, FilterNearest, nullptr, 0);
+            sourceScale = 1;
+        }
+        if (scale != sourceScale) {
+            XTransform transform = Shrinking(scale);
+            XRenderSetPictureTransform(display, source, &transform);
+            sourceScale = scale;
+        }
+    }
+
+    void PutImage(Drawable drawable, const TRect& r) {
+        const auto w = static_cast<unsigned>(r.Width()), h = static_cast<unsigned>(r.Height());
+        if (current.segment.shmaddr)
+            XShmPutImage(display, drawable, gc, current.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
+        else
+            XPutImage(display, drawable, gc, current.image, r.Left, r.Top, r.Left, r.Top, w, h);
     }
 
     void Drop(TImage& image) {
@@ -146,8 +214,14 @@ std::unique_ptr<TServerImage> TServerImage::For(SDL_Window* window) {
     x->visual = attributes.visual;
     x->depth = attributes.depth;
     x->shared = Local(handle->Display) && XShmQueryExtension(handle->Display);
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    x->sharedPixmaps = x->shared && XShmQueryVersion(handle->Display, &major, &minor, &pixmaps) && pixmaps &&
+                       XShmPixmapFormat(handle->Display) == ZPixmap;
     x->gc = XCreateGC(handle->Display, handle->Window, 0, nullptr);
     if (!x->gc) return nullptr;
+    x->format = MatchingFormat(handle->Display, attributes.visual);
+    if (x->format) x->target = XRenderCreatePicture(handle->Display, handle->Window, x->format, 0, nullptr);
     return std::unique_ptr<TServerImage>(new TServerImage(std::move(x)));
 }
 
@@ -155,6 +229,7 @@ TServerImage::TServerImage(std::unique_ptr<TX11> x) : x_(std::move(x)) {}
 TServerImage::~TServerImage() = default;
 
 bool TServerImage::Shared() const { return x_->shared; }
+bool TServerImage::Enlarges() const { return x_->target != 0; }
 
 // The image in use stays until its successor is made, so that where none
 // can be, the window still has its pixels.
@@ -173,6 +248,7 @@ TPixels TServerImage::Fit(TSize size, bool& grown) {
         }
         if (!made.image) made = x.MakeOwn(larger);
         if (!made.image) throw EPlatformError("cannot create the window's image");
+        x.DropPixmap();
         x.Drop(x.current);
         x.current = std::move(made);
         // Xlib finds a shared image's segment through the image.
@@ -182,16 +258,30 @@ TPixels TServerImage::Fit(TSize size, bool& grown) {
     return {reinterpret_cast<std::uint32_t*>(current.data), size.Width, size.Height, current.bytes_per_line / 4};
 }
 
-void TServerImage::Put(const std::vector<TRect>& areas) {
+void TServerImage::Put(const std::vector<TRect>& areas, int scale) {
     TX11& x = *x_;
-    for (const TRect& r : areas) {
-        const auto w = static_cast<unsigned>(r.Width()), h = static_cast<unsigned>(r.Height());
-        if (x.current.segment.shmaddr)
-            XShmPutImage(x.display, x.window, x.gc, x.current.image, r.Left, r.Top, r.Left, r.Top, w, h, False);
-        else
-            XPutImage(x.display, x.window, x.gc, x.current.image, r.Left, r.Top, r.Left, r.Top, w, h);
+    if (scale == 1) {
+        for (const TRect& r : areas) x.PutImage(x.window, r);
+    } else {
+        x.FitPixmap(scale);
+        for (const TRect& r : areas) {
+            if (!x.pixmapShared) x.PutImage(x.pixmap, r);
+            const int left = r.Left * scale, top = r.Top * scale;
+            XRenderComposite(x.display, PictOpSrc, x.source, None, x.target, left, top, 0, 0, left, top,
+                             static_cast<unsigned>(r.Width() * scale), static_cast<unsigned>(r.Height() * scale));
+        }
     }
     XSync(x.display, False);
+}
+
+void TServerImage::Fill(const std::vector<TRect>& areas, TColor color) {
+    TX11& x = *x_;
+    std::vector<XRectangle> rectangles;
+    for (const TRect& r : areas)
+        rectangles.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
+                              static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+    XSetForeground(x.display, x.gc, color);
+    XFillRectangles(x.display, x.window, x.gc, rectangles.data(), static_cast<int>(rectangles.size()));
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // this machine, else sent in the requests themselves. Unlike SDL's window
 // surface, which is made afresh at every resize, it is kept while it holds
 // the window and only grown, so that a switch to full screen and back finds
-// its pages mapped by us and by the server.
+// its pages mapped by us and by the server. Above scale 1 it holds only the
+// game's pixels, where the server can enlarge them into the window (RENDER).
 #pragma once
 
 #include <memory>
@@ -30,11 +31,17 @@ public:
     // then fresh and its pixels undefined. Throws EPlatformError where no
     // image can be made.
     TPixels Fit(TSize size, bool& grown);
-    // Sends the areas (in window pixels) and returns once the server has
-    // read them, as SDL's present does.
-    void Put(const std::vector<TRect>& areas);
+    // Sends the areas (in the image's pixels), each enlarged `scale` times
+    // into the window, and returns once the server has read them, as SDL's
+    // present does. Above scale 1 only where the server Enlarges().
+    void Put(const std::vector<TRect>& areas, int scale);
+    // The areas of the window (in its pixels) in one colour.
+    void Fill(const std::vector<TRect>& areas, TColor color);
     // Through shared memory, rather than in the requests.
     bool Shared() const;
+    // The server enlarges by whole pixels itself (RENDER, with a picture
+    // format for the window's visual).
+    bool Enlarges() const;
 
     struct TX11;
 

@@ -99,27 +99,34 @@ SDL_Surface* FetchCanvas(SDL_Window* window, SDL_Surface* same, SDL_Surface*& ow
     return surface;
 }
 
-// The same on our own image (X11): a view of it at the window's size in
-// `own`, made before the image may grow, so that where either cannot be had
-// the canvas keeps the pixels it has. It is erased as a new surface is,
-// except above scale 1, where the next present enlarges the whole canvas
-// over it: there only the strips beyond the canvas's whole game pixels are,
-// unless the image is new, whose fill in bands maps its fresh pages side by
-// side.
-SDL_Surface* FetchImage(SDL_Window* window, TServerImage& image, SDL_Surface*& own, int scale, TColor color) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, width * 4, CanvasPixelFormat);
+// A surface over our image at `size`, made before the image may grow, so
+// that where either cannot be had nothing has changed.
+SDL_Surface* ImageView(TServerImage& image, TSize size, bool& grown) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(nullptr, size.Width, size.Height, 32, size.Width * 4, CanvasPixelFormat);
     if (!surface) Fail("cannot create the window's canvas");
-    bool grown = false;
     try {
-        const TPixels pixels = image.Fit({width, height}, grown);
+        const TPixels pixels = image.Fit(size, grown);
         surface->pixels = pixels.Data;
         surface->pitch = pixels.Pitch * 4;
     } catch (...) {
         SDL_FreeSurface(surface);
         throw;
     }
+    return surface;
+}
+
+// FetchCanvas on our own image (X11): a view of it at the window's size in
+// `own`; where none can be had the canvas keeps the pixels it has. It is
+// erased as a new surface is, except above scale 1, where the next present
+// enlarges the whole canvas over it: there only the strips beyond the
+// canvas's whole game pixels are, unless the image is new, whose fill in
+// bands maps its fresh pages side by side.
+SDL_Surface* FetchImage(SDL_Window* window, TServerImage& image, SDL_Surface*& own, int scale, TColor color) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    bool grown = false;
+    SDL_Surface* surface = ImageView(image, {width, height}, grown);
     if (own) SDL_FreeSurface(own);
     own = surface;
     if (scale == 1 || grown) {
@@ -245,9 +252,21 @@ void TNativeWindow::ResizeCanvas() {
         width = PixelsOfPoints(width, *Ratio);
         height = PixelsOfPoints(height, *Ratio);
     }
+    const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
+    // Where the server enlarges, the canvas draws on our image in the game's
+    // pixels, and no window-sized pixels of ours are made.
+    if (ServerEnlarges()) {
+        if (Small && Small->w == smallWidth && Small->h == smallHeight) return;
+        bool grown = false;
+        SDL_Surface* small = ImageView(*Image, {smallWidth, smallHeight}, grown);
+        FillSurface(small, Form.design_.Color);
+        SetCanvas(small);
+        if (Small) SDL_FreeSurface(Small);
+        Small = small;
+        return;
+    }
     const SDL_Surface* current = scale > 1 ? Screen : Target;
     const bool screenFits = current && current->w == width && current->h == height;
-    const int smallWidth = std::max(1, width / scale), smallHeight = std::max(1, height / scale);
     // Above scale 1 the canvas may be left from a resize whose new one could
     // not be made: it is made now.
     if (screenFits && (scale == 1 || (Small && Small->w == smallWidth && Small->h == smallHeight))) return;
@@ -302,8 +321,26 @@ void TNativeWindow::SetCanvas(SDL_Surface* surface) {
     Form.presenter_.NewCanvas();
 }
 
+bool TNativeWindow::ServerEnlarges() const { return Image && Image->Enlarges() && Form.scale_ > 1; }
+
 bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
     const int s = Form.scale_;
+    if (ServerEnlarges()) {
+        if (!plan.All) {
+            Image->Put(plan.Send, s);
+            return true;
+        }
+        // The strips beyond the canvas's whole game pixels, in the form's colour.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(Window, &width, &height);
+        const int right = Small->w * s, bottom = Small->h * s;
+        std::vector<TRect> strips;
+        if (right < width) strips.push_back({right, 0, width, height});
+        if (bottom < height) strips.push_back({0, bottom, right, height});
+        if (!strips.empty()) Image->Fill(strips, Form.design_.Color);
+        Image->Put({TRect{0, 0, Small->w, Small->h}}, s);
+        return true;
+    }
     if (s > 1) {
         const TPixels small = PixelsOf(Small), screen = PixelsOf(Screen);
         if (plan.All) EnlargePixels(small, screen, {0, 0, small.Width, small.Height}, s);
@@ -315,7 +352,7 @@ bool TNativeWindow::Send(const TPresenter::TPlan& plan) {
         if (plan.All) areas.push_back({0, 0, Own->w, Own->h});
         else
             for (const TRect& r : plan.Send) areas.push_back({r.Left * s, r.Top * s, r.Right * s, r.Bottom * s});
-        Image->Put(areas);
+        Image->Put(areas, 1);
         return true;
     }
     std::vector<SDL_Rect> rects;

@@ -1,8 +1,9 @@
 // The SDL window behind a form, and the surfaces its canvas draws on: at
 // scale 1 the screen's own pixels (our image on X11, SDL's window surface
 // elsewhere where its format allows), so that a present copies nothing of
-// ours; above, a canvas in the game's pixels, enlarged onto the screen's
-// pixels at each present.
+// ours; above, a canvas in the game's pixels, enlarged by the X server where
+// it can (our image then holds the canvas), else onto the screen's pixels at
+// each present.
 #pragma once
 
 #include <cstdint>
@@ -66,9 +67,10 @@ struct TNativeWindow {
     std::unique_ptr<TServerImage> Image;  // X11: the screen's pixels, in place of SDL's window surface
     SDL_Surface* Own = nullptr;     // the screen's surface where it is not SDL's: a view of Image, or a
                                     // copy converted at each present where SDL's is in another format
-    SDL_Surface* Small = nullptr;   // above scale 1: the canvas in the game's pixels
-    std::vector<std::uint32_t> SmallPixels;  // Small's pixels, kept at the largest size yet
-    SDL_Surface* Screen = nullptr;  // above scale 1: the surface it is enlarged onto
+    SDL_Surface* Small = nullptr;   // above scale 1: the canvas in the game's pixels (a view of
+                                    // Image where the server enlarges it)
+    std::vector<std::uint32_t> SmallPixels;  // else Small's pixels, kept at the largest size yet
+    SDL_Surface* Screen = nullptr;  // and the surface it is enlarged onto
     SDL_Surface* Target = nullptr;  // at scale 1: what the canvas draws on
     // On Wayland at a fractional output scale SDL's window surface has a
     // pixel a point, and SDL would stretch it onto a buffer of its own
@@ -100,6 +102,8 @@ struct TNativeWindow {
     std::optional<bool> ClientFrame;  // SDL draws the frame (libdecor), once asked
 
 private:
+    // The canvas is our image in the game's pixels, enlarged by the X server.
+    bool ServerEnlarges() const;
     void SetCanvas(SDL_Surface* surface);
     SDL_Surface* FetchPixels();
     bool SendPixels(const std::vector<SDL_Rect>* rects);

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
 
 #include <atomic>
 #include <chrono>
@@ -427,9 +428,58 @@ TEST_F(MainWindow, TheImageGrowsOnlyWhereTheWindowOutgrowsIt) {
         ASSERT_GE(pixels.Pitch, width);
         colour += 0x010101;
         pixels.Row(0)[0] = pixels.Row(height - 1)[width - 1] = colour;
-        image->Put({{0, 0, 1, 1}, {width - 1, height - 1, width, height}});
+        image->Put({{0, 0, 1, 1}, {width - 1, height - 1, width, height}}, 1);
         EXPECT_EQ(ServerPixel(SdlWindow(*form), 0, 0), colour);
         EXPECT_EQ(ServerPixel(SdlWindow(*form), width - 1, height - 1), colour);
+    }
+}
+
+// Where the X server has RENDER, it enlarges the image into the window: each
+// image pixel a whole scale × scale block, nothing sampled across blocks,
+// and a damaged area sent to its own place. Without RENDER
+// (tests/with-display --no-render runs this too) the image says it cannot.
+TEST_F(MainWindow, TheServerEnlargesTheImageByWholePixels) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SdlWindow(*form), &info));
+    Display* display = info.info.x11.display;
+    const auto image = TServerImage::For(SdlWindow(*form));
+    ASSERT_NE(image, nullptr);
+    int event = 0, error = 0;
+    const bool render = XRenderQueryExtension(display, &event, &error);
+    ASSERT_EQ(image->Enlarges(), render);
+    if (!render) return;
+    const TSize size{160, 120};
+    const TRect damaged{37, 21, 90, 77};
+    const auto colour = [](int x, int y, std::uint32_t round) {
+        return static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8 | round;
+    };
+    for (const int scale : {2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        bool grown = false;
+        const TPixels pixels = image->Fit(size, grown);
+        for (const std::uint32_t round : {1u, 2u}) {
+            for (int y = 0; y < size.Height; ++y)
+                for (int x = 0; x < size.Width; ++x) pixels.Row(y)[x] = colour(x, y, round);
+            image->Put({round == 1 ? TRect{0, 0, size.Width, size.Height} : damaged}, scale);
+        }
+        XImage* shown = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(size.Width * scale),
+                                  static_cast<unsigned>(size.Height * scale), AllPlanes, ZPixmap);
+        ASSERT_NE(shown, nullptr);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < size.Height * scale; ++y)
+            for (int x = 0; x < size.Width * scale; ++x) {
+                const int u = x / scale, v = y / scale;
+                const bool inside = u >= damaged.Left && u < damaged.Right && v >= damaged.Top && v < damaged.Bottom;
+                const std::uint32_t want = colour(u, v, inside ? 2 : 1);
+                const auto got = static_cast<std::uint32_t>(XGetPixel(shown, x, y)) & 0xFFFFFF;
+                if (got != want && wrong++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(got) +
+                            " for " + std::to_string(want);
+            }
+        XDestroyImage(shown);
+        EXPECT_EQ(wrong, 0) << "window pixels not their image pixel's, the first at " << first;
     }
 }
 
