@@ -4,10 +4,11 @@
 // measured over a window of its own once it has settled. A page's figure
 // for a round is its window less the empty page's (about:blank) in the same
 // round, and the figure is the median over the rounds, with their range.
-// Counted: every process of the browser, less the browser UI's renderer,
-// which draws the browser's own pages at times of its own and not for the
-// page (idle_trace.js gives its thread time on the page and on about:blank);
-// it is given apart.
+// Counted: every process of the browser, less two that work at times of
+// their own and not for the page, given apart: the browser UI's renderer,
+// which draws the browser's own pages (idle_trace.js gives its thread time
+// on the page and on about:blank alike), and the on-device model service,
+// which the browser starts a few minutes after its launch with no page open.
 //   node tests/web/idle.js PAGE_DIR [SECONDS] [ROUNDS] [bare]
 // `bare` adds, for scale, a page that only puts two cells onto a canvas of
 // the game's size at each 600 ms, as a tick's present does.
@@ -16,7 +17,7 @@ const os = require('os');
 const {Browser, sleep} = require('./browser.js');
 
 const Blank = 'about:blank';
-const Apart = 'browser UI renderer';
+const Apart = ['browser UI renderer', 'on_device_model'];
 const Hz = 100;  // USER_HZ, the unit of /proc's CPU times
 const Settle = 3000;
 
@@ -38,7 +39,7 @@ async function Window(b, seconds) {
   return kinds;
 }
 
-const counted = (kinds) => Object.keys(kinds).filter((k) => k !== Apart).reduce((s, k) => s + kinds[k], 0);
+const counted = (kinds) => Object.keys(kinds).filter((k) => !Apart.includes(k)).reduce((s, k) => s + kinds[k], 0);
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s.length % 2 ? s[s.length >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
 
 // `pages` maps a name to a URL; each name's figures over the empty page:
@@ -75,9 +76,10 @@ async function IdleShares(b, pages, {rounds = 5, seconds = 10} = {}) {
 function Describe(figure) {
   const f = (v) => v.toFixed(2);
   const r = figure.rounds;
-  const kinds = Object.keys(figure.kinds).sort((a, b) => (a === Apart) - (b === Apart) || a.localeCompare(b))
-    .filter((k) => k === Apart || figure.kinds[k].some((v) => Math.abs(v) >= 0.05))
-    .map((k) => `${k === Apart ? `not counted: ${k}` : k} ${f(median(figure.kinds[k]))}`);
+  const apart = (k) => Apart.includes(k);
+  const kinds = Object.keys(figure.kinds).sort((a, b) => apart(a) - apart(b) || a.localeCompare(b))
+    .filter((k) => apart(k) || figure.kinds[k].some((v) => Math.abs(v) >= 0.05))
+    .map((k) => `${apart(k) ? `not counted: ${k}` : k} ${f(median(figure.kinds[k]))}`);
   return {median: median(r), text: `median ${f(median(r))} % of a core over ${r.length} rounds, range ${f(Math.min(...r))} to ${f(Math.max(...r))} ` +
           `(${r.map(f).join(' ')}); by process: ${kinds.join(', ')}`};
 }
