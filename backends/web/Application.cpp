@@ -55,8 +55,6 @@ void DispatchEvent(const TPageEvent& event, bool input) {
         if (input) form->Native().Key(event.Key, event.Shift);
         break;
     case TPageEvent::TKind::Paint:
-        // Asked by the page (shown, resized, full screen changed): all of it.
-        form->Invalidate({0, 0, form->Canvas().Size().Width, form->Canvas().Size().Height});
         form->FormPaint();
         break;
     case TPageEvent::TKind::LeftFullScreen:
