@@ -24,6 +24,8 @@ public:
     void InvalidateAll() { showAll_ = true; }
     // Whether the next present sends all of it for that reason.
     bool AllPending() const { return showAll_; }
+    // Nothing drawn since the last present, and nothing of the window to show again.
+    bool Unchanged() const { return !showAll_ && invalid_.empty(); }
     // A new canvas: what was invalidated on the old one is moot.
     void NewCanvas() {
         showAll_ = true;

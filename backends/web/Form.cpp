@@ -86,7 +86,11 @@ TForm::TForm(const TFormDesign& design)
 
 TForm::~TForm() = default;
 
+// The page's canvas keeps what was put on it: a present with nothing drawn
+// since the last (a tick that moved nothing) puts nothing, and the browser
+// makes no frame for it.
 void TForm::Present() {
+    if (presenter_.Unchanged()) return;
     native_->Send(presenter_.Plan(false));
     presenter_.Presented(false, TickCount());
 }

@@ -6,7 +6,7 @@
 //   the browser's processes take while the game idles at its 600 ms tick.
 // A benchmark, not a test: a missed goal prints MISSED; a figure that cannot
 // be had makes the exit status 1.
-//   POMURU_PICTURES=DIR node tests/web/bench.js PAGE_DIR PLANNER_JS [SECONDS]
+//   POMURU_PICTURES=DIR node tests/web/bench.js PAGE_DIR PLANNER_JS [SECONDS] [IDLE_SECONDS] [IDLE_ROUNDS]
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -15,9 +15,11 @@ const zlib = require('zlib');
 const {Browser, sleep} = require('./browser.js');
 const {serve} = require('../../backends/web/serve.js');
 const {PageHelpers} = require('./field.js');
+const {IdleShares, Describe, Bare} = require('./idle.js');
 
-const [page, plannerFile, secondsArg] = process.argv.slice(2);
+const [page, plannerFile, secondsArg, idleSecondsArg, idleRoundsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 20);
+const idleSeconds = Number(idleSecondsArg || 10), idleRounds = Number(idleRoundsArg || 5);
 const load = () => `load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} on ${os.cpus().length} cores`;
 const verdict = (value, goal) => (value <= goal ? 'met' : 'MISSED');
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; };
@@ -58,39 +60,6 @@ AudioNode.prototype.connect = function(target, ...rest) {
   return connect.call(this, target, ...rest);
 };
 `;
-
-// The CPU times (in USER_HZ ticks) of the browser's whole process group, by
-// kind of process: the browser, its GPU process (Viz, the compositor's
-// display side, in software here), the renderers (the page's, and the
-// browser's own UI's, "top-chrome-webui"), and each utility service.
-function CpuTicks(pid) {
-  const kinds = {};
-  for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[2]) !== pid) continue;
-      const cmd = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
-      const kind = cmd.includes('--top-chrome-webui') ? 'browser UI renderer'
-        : (cmd.match(/--utility-sub-type=([a-z]+)/) || cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1];
-      kinds[kind] = (kinds[kind] || 0) + Number(fields[11]) + Number(fields[12]);
-    } catch (e) { /* gone */ }
-  }
-  return kinds;
-}
-
-// The share of a core each kind took over `seconds`, and all together.
-async function CpuShares(b, seconds) {
-  const hz = 100;  // USER_HZ, the unit of /proc's CPU times
-  const t0 = Date.now(), c0 = CpuTicks(b.child.pid);
-  await sleep(seconds * 1000);
-  const c1 = CpuTicks(b.child.pid), elapsed = (Date.now() - t0) / 1000, shares = {all: 0};
-  for (const k of Object.keys(c1)) {
-    shares[k] = (c1[k] - (c0[k] || 0)) / hz / elapsed * 100;
-    shares.all += shares[k];
-  }
-  return shares;
-}
 
 (async () => {
   // The page's bytes, as a server that compresses would send them.
@@ -153,33 +122,16 @@ async function CpuShares(b, seconds) {
                 `later median ${median(later).toFixed(0)}, worst ${Math.max(...later).toFixed(0)} ms (goal <= 105 ms)  ${verdict(Math.max(...later), 105)}   ${load()}`);
   }
 
-  // Idle at the 600 ms tick: the page in a browser of its own (no probes,
-  // nothing played before in it), once the browser's own start has settled,
-  // and no key; the same browser on an empty page for what is the
-  // browser's own; and, for scale, a bare page that only puts two cells
-  // onto a canvas of the game's size at each 600 ms, as a tick's present
-  // does, on the same kind of canvas.
+  // Idle at the 600 ms tick (tests/web/idle.js): the page, no key, and for
+  // scale a bare page that only puts two cells at each 600 ms, each in turn
+  // with an empty page in a browser of its own (no probes, nothing played
+  // before in it), round after round.
   const idle = await Browser.launch();
-  await sleep(3000);
-  await idle.page('Page.navigate', {url});
-  await sleep(2000);
-  const game = await CpuShares(idle, seconds);
-  await idle.page('Page.navigate', {url: 'about:blank'});
-  await sleep(1000);
-  const blank = await CpuShares(idle, seconds);
-  const bare = `<canvas width=800 height=480></canvas><script>const x = document.querySelector('canvas').getContext('2d', {alpha: false, desynchronized: true});
-    const cell = new ImageData(32, 32); cell.data.fill(255); let n = 0;
-    setInterval(() => { n = (n + 1) % 20; x.putImageData(cell, n * 32, 64); x.putImageData(cell, (n + 5) % 20 * 32, 128); }, 600);</script>`;
-  await idle.page('Page.navigate', {url: 'data:text/html,' + encodeURIComponent(bare)});
-  await sleep(1000);
-  const cells = await CpuShares(idle, seconds);
+  const shares = await IdleShares(idle, {game: url, bare: Bare}, {rounds: idleRounds, seconds: idleSeconds});
   await idle.close();
-  const over = (a) => Object.keys(a).filter((k) => k !== 'all' && Math.abs(a[k] - (blank[k] || 0)) >= 0.05)
-    .map((k) => `${k} ${(a[k] - (blank[k] || 0)).toFixed(2)}`).join(', ');
-  console.log(`#### Idle at the 600 ms tick, ${seconds} s, the browser's processes together: ${game.all.toFixed(2)} % of a core, ` +
-              `an empty page ${blank.all.toFixed(2)} %: the game's ${(game.all - blank.all).toFixed(2)} % (goal <= 1 %)  ${verdict(game.all - blank.all, 1)}   ${load()}`);
-  console.log(`     over the empty page by process: ${over(game)}`);
-  console.log(`     a bare page putting two cells at each 600 ms: ${cells.all.toFixed(2)} %, ${(cells.all - blank.all).toFixed(2)} % over the empty page (${over(cells)})   ${load()}`);
+  const game = Describe(shares.game);
+  console.log(`#### Idle at the 600 ms tick, ${idleSeconds} s a window, over an empty page: ${game.text} (goal <= 1 %)  ${verdict(game.median, 1)}   ${load()}`);
+  console.log(`     a bare page putting two cells at each 600 ms: ${Describe(shares.bare).text}   ${load()}`);
 
   // A tick's redraw and present (tests/web/present_bench.cpp, on the
   // page's backend in a page of its own) against copying the client area's

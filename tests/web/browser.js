@@ -119,6 +119,27 @@ class Browser {
     return png;
   }
 
+  // The browser's processes (its process group), each by pid with its kind
+  // and the CPU time it has taken so far (utime + stime, in USER_HZ ticks):
+  // the browser, its GPU process (Viz, the compositor's display side, in
+  // software here), the renderers (the pages', and the browser UI's own,
+  // "top-chrome-webui"), and each utility service by its sub-type.
+  processes() {
+    const found = new Map();
+    for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+      try {
+        const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        if (Number(fields[2]) !== this.child.pid) continue;
+        const cmd = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
+        const kind = cmd.includes('--top-chrome-webui') ? 'browser UI renderer'
+          : (cmd.match(/--utility-sub-type=([a-z_]+)/) || cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1];
+        found.set(Number(p), {kind, ticks: Number(fields[11]) + Number(fields[12])});
+      } catch (e) { /* gone */ }
+    }
+    return found;
+  }
+
   async close() {
     try { await Promise.race([this.send('Browser.close'), sleep(2000)]); } catch (e) { /* gone already */ }
     const gone = new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));

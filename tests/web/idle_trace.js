@@ -40,6 +40,7 @@ const Counted = {
   await sleep(seconds * 1000);
   await b.send('Tracing.end');
   await complete;
+  const kinds = b.processes();
   await b.close();
   if (server) server.close();
   if (keep) fs.writeFileSync(keep, JSON.stringify({traceEvents: events}));
@@ -47,7 +48,8 @@ const Counted = {
   const names = new Map();
   for (const e of events) {
     if (e.ph !== 'M') continue;
-    if (e.name === 'process_name') names.set(e.pid, e.args.name);
+    // By the kind of process, which tells the browser UI's renderer from the page's.
+    if (e.name === 'process_name') names.set(e.pid, kinds.has(e.pid) ? kinds.get(e.pid).kind : e.args.name);
     if (e.name === 'thread_name') names.set(`${e.pid}/${e.tid}`, e.args.name);
   }
   // Thread time of the outermost slices only (a slice's children are in it).

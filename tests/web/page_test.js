@@ -375,6 +375,35 @@ const cases = {
     await Close(b);
   },
 
+  // Left alone on the known stage, the creature comes to rest out of the
+  // stuck mantis's reach: the ticks go on and move nothing, and the page
+  // puts nothing for them (the browser then makes no frame), until a key
+  // moves the creature, whose cells alone are put.
+  async idle() {
+    const b = await Open({known: true});
+    let f = await FirstFrame(b);
+    for (let still = 0, end = Date.now() + 30000; still < 3;) {
+      if (Date.now() > end) throw new Error(`the field never came to rest: ${JSON.stringify(f)}`);
+      await sleep(600);
+      const g = await Field(b);
+      still = JSON.stringify(g) === JSON.stringify(f) ? still + 1 : 0;
+      f = g;
+    }
+    await b.evaluate(`window.pomuruPuts = []; { const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function(image, x, y) {
+        pomuruPuts.push([x, y, image.width, image.height]); return put.apply(this, arguments); }; }`);
+    await sleep(3000);
+    assert.deepStrictEqual(await b.evaluate('pomuruPuts'), [], 'put while no tick moved anything');
+    assert.ok(!(await b.evaluate('pomuruBox()')), 'the game goes on');
+    assert.deepStrictEqual(await Field(b), f);
+    await b.key('Right');
+    const g = await FieldUntil(b, (g) => g.creature && g.creature.x !== f.creature.x, 'the creature to move');
+    assert.deepStrictEqual(Unmoved(g.rows, f.rows), Unmoved(f.rows, g.rows), 'only the movers changed');
+    const puts = await b.evaluate('pomuruPuts');
+    assert.ok(puts.length > 0 && puts.every(([, , w, h]) => w <= 66 && h <= 66), `the creature's cells alone: ${JSON.stringify(puts)}`);
+    await Close(b);
+  },
+
   async repeats() {
     // On the known stage, Rights one by one until food lies to the right,
     // with room beyond it: that Right eats, and its tone holds the game
