@@ -255,12 +255,14 @@ bool Play(const std::int16_t* samples, std::size_t count) {
         const pa_usec_t now = pa_rtclock_now();
         const pa_usec_t duration = pa_bytes_to_usec(count * sizeof samples[0], &SampleFormat);
         // While the server is still short of the last tone's end, the tone
-        // goes in where that tone's tail begins, after the silence the
-        // game's clock has between them: the stream's sound keeps the lag it
-        // has behind the clock, whatever the pause. Nearer its end than the
-        // server may read ahead, the tone starts anew after the tail.
+        // goes in where that tone's tail begins, right after it, and its
+        // time on the clock starts where that tone's ended: a sequence's
+        // next tone comes as late as the game's thread woke from the wait
+        // for the last one, which on a loaded machine is some ms, and none
+        // of that may sound as a gap. Nearer its end than the server may
+        // read ahead, the tone starts anew after the tail.
         const bool follows = Server.SoundEnd != 0 && now + ReadAhead < Server.SoundEnd;
-        const pa_usec_t before = follows ? (now + Lead > Server.SoundEnd ? now + Lead - Server.SoundEnd : 0) : Lead;
+        const pa_usec_t before = follows ? 0 : Lead;
         if (Server.Corked) Forget(pa_stream_cork(Server.Stream, 0, nullptr, nullptr));
         Server.Corked = false;
         // The silence, the tone and its tail, a write each (the tone's own
@@ -276,7 +278,7 @@ bool Play(const std::int16_t* samples, std::size_t count) {
                  write(silence.data(), Samples(Tail), 0);
         if (played) {
             Server.SoundEnd = (follows ? Server.SoundEnd : std::max(Server.SoundEnd + Tail, now)) + before + duration;
-            Server.ClockEnd = std::max(now, Server.ClockEnd) + duration;
+            Server.ClockEnd = (follows ? Server.ClockEnd : now) + duration;
         }
         RestartIn(Server.CorkTimer, (Server.ClockEnd > now ? Server.ClockEnd - now : 0) + CorkAfter);
     }

@@ -38,26 +38,44 @@ struct TToneStream {
     std::mutex Lock;
     std::deque<std::int16_t> Waiting;  // tones not yet handed to the device
     std::atomic<DWORD> Written = 0;    // samples handed to the device
+    std::atomic<DWORD> ToneEnd = 0;    // of those, up to the last tone's last sample
 };
 TToneStream Stream;
 
 // The rest of a tone that can be left to the feeder when Beep returns: the
-// next tone, queued then, follows on without a gap.
-constexpr std::size_t LeadSamples = ToneRate * 5 / 1000;
+// next tone, queued then, follows on without a gap if it comes before the
+// feeder has taken that rest, a refill or two later, however late the
+// game's thread wakes from its wait within that.
+constexpr std::size_t LeadSamples = 2 * BufferSamples;
 constexpr std::uint32_t LeadMs = 20;
+// What the system's mixer may still hold past the device's position, in
+// samples: the sound server's own buffer under Wine.
+constexpr DWORD HeldPastPosition = ToneRate / 10;
 // How far past its duration a Beep waits for a late device at the most.
 constexpr std::uint32_t LateMs = 20;
 
+// A buffer takes what waits, up to its length, and no more: the last piece
+// of a tone goes in a shorter buffer, so that the next tone, queued before
+// the next refill, follows it at once (a full buffer would put the rest of
+// its length in silence between them). With nothing waiting, a full buffer
+// of silence.
 void Refill(WAVEHDR& header, std::array<std::int16_t, BufferSamples>& samples) {
+    std::size_t length = BufferSamples;
     {
         const std::lock_guard lock(Stream.Lock);
         const std::size_t take = std::min<std::size_t>(Stream.Waiting.size(), BufferSamples);
         std::copy_n(Stream.Waiting.begin(), take, samples.begin());
-        std::fill(samples.begin() + static_cast<std::ptrdiff_t>(take), samples.end(), std::int16_t{0});
         Stream.Waiting.erase(Stream.Waiting.begin(), Stream.Waiting.begin() + static_cast<std::ptrdiff_t>(take));
+        if (take > 0) {
+            length = take;
+            Stream.ToneEnd = Stream.Written + static_cast<DWORD>(take);
+        } else {
+            samples.fill(0);
+        }
     }
+    header.dwBufferLength = static_cast<DWORD>(length * sizeof samples[0]);
     header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-    Stream.Written += BufferSamples;
+    Stream.Written += static_cast<DWORD>(length);
     waveOutWrite(Stream.Out, &header, sizeof header);
 }
 
@@ -112,7 +130,8 @@ void StartTones() {
     Stream.Opener = std::thread(Open);
 }
 
-// The last tone plays out (what waits, then the device's buffers).
+// The last tone plays out: what waits goes to the device, then the stream
+// runs on with silence until the last tone has sounded, and is closed.
 void StopTones() {
     if (!Ready()) {
         if (Stream.Done) CloseHandle(Stream.Done);
@@ -121,25 +140,20 @@ void StopTones() {
     }
     std::uint64_t giveUp = TickCount() + 1000;
     while (Waiting() > 0 && TickCount() < giveUp) Sleep(1);
-    // No more refills, then the device hands back every buffer once it has
-    // played it: a loaded machine's device can lag well behind its buffers'
-    // own length.
-    Stream.Stopping = true;
-    Stream.Feeder.join();
-    auto played = [] {
-        return std::all_of(Stream.Headers.begin(), Stream.Headers.end(),
-                           [](const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) != 0; });
-    };
-    // A buffer handed back can still be on its way through the system's
-    // mixer: the device's position says when its last sample has sounded.
+    // The device's position is where the system's mixer has taken the
+    // stream to, which can still hold some of it (Wine's counts what it has
+    // handed to the sound server, whose own buffer has yet to play): the
+    // silence fed after the last tone carries it through before the close.
     auto sounded = [] {
         MMTIME at{};
         at.wType = TIME_SAMPLES;
         if (waveOutGetPosition(Stream.Out, &at, sizeof at) != MMSYSERR_NOERROR || at.wType != TIME_SAMPLES) return true;
-        return static_cast<std::int32_t>(Stream.Written - at.u.sample) <= 0;
+        return static_cast<std::int32_t>(Stream.ToneEnd + HeldPastPosition - at.u.sample) <= 0;
     };
     giveUp = TickCount() + 1000;
-    while (!(played() && sounded()) && TickCount() < giveUp) Sleep(1);
+    while (!sounded() && TickCount() < giveUp) Sleep(1);
+    Stream.Stopping = true;
+    Stream.Feeder.join();
     waveOutReset(Stream.Out);
     for (WAVEHDR& header : Stream.Headers) waveOutUnprepareHeader(Stream.Out, &header, sizeof header);
     waveOutClose(Stream.Out);
@@ -148,6 +162,7 @@ void StopTones() {
     Stream.Done = nullptr;
     Stream.Stopping = false;
     Stream.Written = 0;
+    Stream.ToneEnd = 0;
     Stream.Waiting.clear();
 }
 

@@ -93,18 +93,21 @@ TEST_F(SoundServer, PlaysATonePrecededByTheLeadAndFollowedByTheTail) {
     EXPECT_FALSE(sound_server::StillPlaying());
 }
 
-// Each tone sounds as long after the one before as it came on the game's
-// clock: close behind, it takes the place of that tone's tail, after the
-// pause between them; once the server may have read up to the end, it
-// starts anew after the lead.
-TEST_F(SoundServer, TonesKeepTheirPlaceOnTheClock) {
+// A tone that comes while the one before is still in the stream follows it
+// at once, in the place of its tail, whatever the pause on the clock (the
+// game's thread late from its wait), and its time on the clock starts where
+// that tone's ended; once the server may have read up to the end, it starts
+// anew after the lead. Each tone is waited for as Beep waits.
+TEST_F(SoundServer, TonesFollowOnWhileTheOneBeforeSounds) {
     struct Step {
-        int PauseMs;  // on the clock, after the tone before
+        int PauseMs;  // on the clock, after the tone before is over
         Placed Expected;
+        int OverAfterMs;  // from the write to the end of its time on the clock
     };
     const Step steps[] = {
-        {0, {0, 50, 80, 10}},  {0, {10, 0, 80, 10}},  {10, {10, 10, 80, 10}}, {15, {10, 15, 80, 10}},
-        {30, {0, 50, 80, 10}}, {0, {10, 0, 80, 10}},  {300, {0, 50, 80, 10}},
+        {0, {0, 50, 80, 10}, 80},  {0, {10, 0, 80, 10}, 80},  {10, {10, 0, 80, 10}, 70},
+        {15, {10, 0, 80, 10}, 65}, {30, {0, 50, 80, 10}, 80}, {0, {10, 0, 80, 10}, 80},
+        {300, {0, 50, 80, 10}, 80},
     };
     sound_server::Connect();
     ASSERT_TRUE(sound_server::Present());
@@ -112,8 +115,10 @@ TEST_F(SoundServer, TonesKeepTheirPlaceOnTheClock) {
         fake_pulse::Advance(pa_usec_t(step.PauseMs) * 1000);
         const std::size_t from = Sent().Writes.size();
         ASSERT_TRUE(Play(80));
-        fake_pulse::Advance(80'000);
+        int waited = 0;
+        for (; sound_server::StillPlaying() && waited < 1000; ++waited) fake_pulse::Advance(1'000);
         EXPECT_EQ(PlacedBy(Sent().Writes, from), step.Expected) << "after a pause of " << step.PauseMs << " ms";
+        EXPECT_EQ(waited, step.OverAfterMs) << "after a pause of " << step.PauseMs << " ms";
     }
 }
 
